@@ -1,0 +1,16 @@
+// The document object model of the real engine: C++ objects that stand for page-side objects
+// through handles kept by the page agent.
+#pragma once
+
+#include "engine/EngineInterfaces.h"
+
+#include <memory>
+
+class TWebEngineBackend;
+
+// The document object for one navigation of a backend.
+IInterfacePtr CreateEngineDocument(const std::shared_ptr<TWebEngineBackend> &ABackend, int AGeneration);
+// The element that a page-side descriptor ({handle, tag}) names, or null for a null descriptor.
+// Tables, rows and cells also offer their table interfaces.
+IInterfacePtr CreateEngineElement(const std::shared_ptr<TWebEngineBackend> &ABackend, int AGeneration,
+                                  const QVariant &ADescriptor);

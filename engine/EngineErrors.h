@@ -1,0 +1,69 @@
+// Exception types that the engine layer and the components raise; each carries the text users see.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+// Base of every failure the system raises. The message is what the application's error display
+// shows, so it is written for people, not for developers.
+class Exception : public std::exception
+{
+public:
+    explicit Exception(const QString &AMessage);
+    QString Message() const { return FMessage; }
+    const char *what() const noexcept override { return FUtf8.constData(); }
+
+private:
+    QString FMessage;
+    QByteArray FUtf8;
+};
+
+// A failing call on the browser control or on the engine's document, selection, range,
+// element or window.
+class EOleException : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// An object asked for an interface that it does not offer.
+class EIntfCastError : public Exception
+{
+public:
+    EIntfCastError() : Exception(QStringLiteral("Interface not supported")) {}
+};
+
+// File-stream failures: a file that cannot be opened, created, read or written.
+class EStreamError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+class EFOpenError : public EStreamError
+{
+public:
+    using EStreamError::EStreamError;
+};
+class EFCreateError : public EStreamError
+{
+public:
+    using EStreamError::EStreamError;
+};
+class EReadError : public EStreamError
+{
+public:
+    using EStreamError::EStreamError;
+};
+class EWriteError : public EStreamError
+{
+public:
+    using EStreamError::EStreamError;
+};
+
+// A call of an operation that a base class leaves to its descendants.
+class EAbstractError : public Exception
+{
+public:
+    EAbstractError() : Exception(QStringLiteral("Abstract Error")) {}
+};

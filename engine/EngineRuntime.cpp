@@ -1,0 +1,229 @@
+// The engine runtime: counted start and stop, the shared profile, its request filter and the
+// document scheme through which documents of any size load.
+#include "engine/EngineRuntime.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+
+namespace {
+
+const char SchemeText[] = "zodoc";
+
+// The scheme must be known before the application object exists, so it is registered when the
+// library is loaded.
+void RegisterDocumentScheme()
+{
+    QWebEngineUrlScheme Scheme(SchemeText);
+    Scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    Scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(Scheme);
+}
+Q_CONSTRUCTOR_FUNCTION(RegisterDocumentScheme)
+
+struct TPublishedDocument
+{
+    QByteArray Bytes;
+    QString MimeCharset;
+    QString LocalFolder; // canonical folder whose files the document may use, or empty
+};
+
+int GOleCount = 0;
+int GBrowserCount = 0;
+int GBlockedRequests = 0;
+int GNextDocument = 1;
+QHash<QString, TPublishedDocument> GDocuments; // by URL path
+
+// Lets through only the document's own resources: the document scheme, data: and local files.
+// Every other request (http, https, ftp, ws, ...) is refused, so a document never reaches the
+// network.
+class TRequestFilter : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo &AInfo) override
+    {
+        const QString Scheme = AInfo.requestUrl().scheme().toLower();
+        if (Scheme == QLatin1String(SchemeText) || Scheme == QLatin1String("data")
+            || Scheme == QLatin1String("file") || Scheme == QLatin1String("about")
+            || Scheme == QLatin1String("qrc") || Scheme == QLatin1String("blob"))
+            return;
+        ++GBlockedRequests;
+        AInfo.block(true);
+    }
+};
+
+class TDocumentSchemeHandler : public QWebEngineUrlSchemeHandler
+{
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob *AJob) override
+    {
+        const QUrl URL = AJob->requestUrl();
+        const QString Path = URL.path();
+        if (URL.host() == QLatin1String("blank")) {
+            Reply(AJob, QByteArrayLiteral("text/html;charset=utf-8"), QByteArray());
+            return;
+        }
+        auto Found = GDocuments.constFind(Path);
+        if (Found != GDocuments.constEnd()) {
+            QByteArray Mime = "text/html";
+            if (!Found->MimeCharset.isEmpty())
+                Mime += ";charset=" + Found->MimeCharset.toLatin1();
+            Reply(AJob, Mime, Found->Bytes);
+            return;
+        }
+        // A resource beside a loaded document: served from disk when it lies inside the folder
+        // of a document that is currently published.
+        if (URL.host() == QLatin1String("file")) {
+            const QString Canonical = QFileInfo(Path).canonicalFilePath();
+            if (!Canonical.isEmpty() && IsInsidePublishedFolder(Canonical)) {
+                QFile File(Canonical);
+                if (File.open(QIODevice::ReadOnly)) {
+                    const QByteArray Mime =
+                        QMimeDatabase().mimeTypeForFile(Canonical).name().toLatin1();
+                    Reply(AJob, Mime, File.readAll());
+                    return;
+                }
+            }
+        }
+        AJob->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    }
+
+private:
+    static bool IsInsidePublishedFolder(const QString &ACanonicalPath)
+    {
+        for (const TPublishedDocument &Document : std::as_const(GDocuments))
+            if (!Document.LocalFolder.isEmpty()
+                && ACanonicalPath.startsWith(Document.LocalFolder + QLatin1Char('/')))
+                return true;
+        return false;
+    }
+    static void Reply(QWebEngineUrlRequestJob *AJob, const QByteArray &AMime, const QByteArray &ABytes)
+    {
+        auto *Buffer = new QBuffer(AJob);
+        Buffer->setData(ABytes);
+        Buffer->open(QIODevice::ReadOnly);
+        AJob->reply(AMime, Buffer);
+    }
+};
+
+QPointer<QWebEngineProfile> GProfile;
+
+void ReleaseProfileWhenIdle()
+{
+    if (GOleCount == 0 && GBrowserCount == 0 && GProfile) {
+        GProfile->deleteLater();
+        GProfile = nullptr;
+    }
+}
+
+} // namespace
+
+void OleInitialize(void *)
+{
+    ++GOleCount;
+}
+
+void OleUninitialize()
+{
+    if (GOleCount > 0)
+        --GOleCount;
+    ReleaseProfileWhenIdle();
+}
+
+int OleInitializeCount()
+{
+    return GOleCount;
+}
+
+QWebEngineProfile *TEngineRuntime::Profile()
+{
+    if (!GProfile) {
+        // An off-the-record profile: the editors keep no cookies, cache or history on disk.
+        GProfile = new QWebEngineProfile(QCoreApplication::instance());
+        GProfile->setUrlRequestInterceptor(new TRequestFilter(GProfile));
+        GProfile->installUrlSchemeHandler(SchemeText, new TDocumentSchemeHandler(GProfile));
+        QWebEngineSettings *Settings = GProfile->settings();
+        // Page scripts never run; the engine layer's own scripts run in an isolated world.
+        Settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+        Settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        Settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        Settings->setAttribute(QWebEngineSettings::AutoLoadImages, true);
+        Settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        Settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+        Settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    }
+    return GProfile;
+}
+
+bool TEngineRuntime::IsRunning()
+{
+    return GProfile != nullptr;
+}
+
+void TEngineRuntime::AddBrowser()
+{
+    ++GBrowserCount;
+}
+
+void TEngineRuntime::RemoveBrowser()
+{
+    if (GBrowserCount > 0)
+        --GBrowserCount;
+    ReleaseProfileWhenIdle();
+}
+
+QUrl TEngineRuntime::PublishDocument(const QByteArray &ABytes, const QString &AMimeCharset,
+                                     const QString &ALocalFile)
+{
+    TPublishedDocument Document{ABytes, AMimeCharset, QString()};
+    QString Path;
+    if (!ALocalFile.isEmpty()) {
+        // The document keeps its folder, so relative resources resolve beside it; its own name
+        // is made unique because the bytes come from the stream, not from the disk.
+        const QFileInfo Info(ALocalFile);
+        Document.LocalFolder = Info.absoluteDir().canonicalPath();
+        Path = Info.absolutePath() + QStringLiteral("/.zodoc-%1-").arg(GNextDocument++) + Info.fileName();
+    } else {
+        Path = QStringLiteral("/stream/%1/document.html").arg(GNextDocument++);
+    }
+    GDocuments.insert(Path, Document);
+    QUrl URL;
+    URL.setScheme(SchemeText);
+    URL.setHost(QStringLiteral("file"));
+    URL.setPath(Path);
+    return URL;
+}
+
+void TEngineRuntime::WithdrawDocument(const QUrl &AURL)
+{
+    GDocuments.remove(AURL.path());
+}
+
+QUrl TEngineRuntime::BlankURL()
+{
+    return QUrl(QStringLiteral("%1://blank/").arg(SchemeText));
+}
+
+QString TEngineRuntime::SchemeName()
+{
+    return QString::fromLatin1(SchemeText);
+}
+
+int TEngineRuntime::BlockedRequestCount()
+{
+    return GBlockedRequests;
+}

@@ -1,0 +1,136 @@
+// TWebBrowser: the browser control widget.
+#include "engine/WebBrowser.h"
+
+#include "engine/EngineRuntime.h"
+#include "engine/ExceptionGuard.h"
+#include "engine/WebEngineBackend.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+TEngineFactory GFactory;
+const char DocumentWindowClass[] = "Internet Explorer_Server";
+
+// The browser's automation object, reached by name.
+class TBrowserAutomation : public IDispatch
+{
+public:
+    explicit TBrowserAutomation(std::weak_ptr<TEngineBackend> ABackend) : FBackend(std::move(ABackend)) {}
+
+    QVariant GetProperty(const QString &AName) override
+    {
+        auto Backend = Alive();
+        if (AName.compare(QLatin1String("document"), Qt::CaseInsensitive) == 0) {
+            IDispatchPtr Document = QueryInterface<IDispatch>(Backend->Document());
+            return Document ? QVariant::fromValue(Document) : QVariant();
+        }
+        if (AName.compare(QLatin1String("ReadyState"), Qt::CaseInsensitive) == 0)
+            return Backend->ReadyState();
+        throw EOleException(QStringLiteral("Method '%1' not supported by automation object").arg(AName));
+    }
+
+    QVariant Invoke(const QString &AName, const QVariantList &AArgs) override
+    {
+        auto Backend = Alive();
+        if (AName.compare(QLatin1String("Navigate"), Qt::CaseInsensitive) == 0 && !AArgs.isEmpty()) {
+            Backend->Navigate(AArgs.first().toString());
+            return QVariant();
+        }
+        throw EOleException(QStringLiteral("Method '%1' not supported by automation object").arg(AName));
+    }
+
+private:
+    std::shared_ptr<TEngineBackend> Alive()
+    {
+        auto Backend = FBackend.lock();
+        if (!Backend)
+            throw EOleException(QStringLiteral("The browser control no longer exists"));
+        return Backend;
+    }
+    std::weak_ptr<TEngineBackend> FBackend;
+};
+
+} // namespace
+
+TWebBrowser::TWebBrowser(QWidget *AOwner)
+    : QWidget(AOwner)
+{
+    auto *Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    FBackend = GFactory ? GFactory(this) : TWebEngineBackend::Create(this);
+    FBackend->FCommandStateChanged = [this](int ACommand, bool AEnable) {
+        // The handler's failures end in the application's display, never in Qt's event delivery.
+        RunGuarded([&] {
+            if (OnCommandStateChange)
+                OnCommandStateChange(this, ACommand, AEnable);
+        });
+    };
+    if (QWidget *Window = FBackend->DocumentWindow()) {
+        Window->setProperty("zoWindowClass", QString::fromLatin1(DocumentWindowClass));
+        Layout->addWidget(Window);
+        setFocusProxy(Window);
+    }
+}
+
+TWebBrowser::~TWebBrowser()
+{
+    if (FBackend)
+        FBackend->FCommandStateChanged = nullptr;
+}
+
+void TWebBrowser::Navigate(const QString &AURL)
+{
+    FBackend->Navigate(AURL);
+}
+
+IInterfacePtr TWebBrowser::Document()
+{
+    return FBackend->Document();
+}
+
+int TWebBrowser::ReadyState()
+{
+    return FBackend->ReadyState();
+}
+
+int TWebBrowser::QueryStatusWB(int ACmdID)
+{
+    return FBackend->QueryStatusWB(ACmdID);
+}
+
+void TWebBrowser::ExecWB(int ACmdID, int ACmdExecOpt, QVariant *AIn, QVariant *AOut)
+{
+    FBackend->ExecWB(ACmdID, ACmdExecOpt, AIn, AOut);
+}
+
+IDispatchPtr TWebBrowser::OleObject()
+{
+    return std::make_shared<TBrowserAutomation>(FBackend);
+}
+
+QWidget *TWebBrowser::DocumentWindow() const
+{
+    return FBackend->DocumentWindow();
+}
+
+void TWebBrowser::SetEngineFactory(TEngineFactory AFactory)
+{
+    GFactory = std::move(AFactory);
+}
+
+QString TWebBrowser::WindowClassName(QWidget *AWindow)
+{
+    if (!AWindow)
+        return QString();
+    // The engine creates the widgets that receive input inside its view on its own; they are
+    // all part of the document window.
+    for (QWidget *Widget = AWindow; Widget; Widget = Widget->parentWidget()) {
+        const QVariant Class = Widget->property("zoWindowClass");
+        if (Class.isValid())
+            return Class.toString();
+        if (Widget->isWindow())
+            break;
+    }
+    return QString::fromLatin1(AWindow->metaObject()->className());
+}

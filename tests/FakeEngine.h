@@ -1,0 +1,64 @@
+// A recording fake of the engine interfaces: every call is logged with its exact name and
+// arguments, and its answers are set by the test. Install() makes new browser controls use it.
+#pragma once
+
+#include "engine/WebBrowser.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+struct TFakeCall
+{
+    QString Method;    // "IHTMLDocument2.execCommand", "IWebBrowser2.ExecWB", ...
+    QVariantList Args;
+    // Method(arg, ...): strings quoted, Booleans true/false, integers plain, doubles "double:x",
+    // an empty variant "null". Example: IHTMLDocument2.execCommand("Bold", false, true)
+    QString ToString() const;
+};
+
+class TFakeEngine : public TEngineBackend, public std::enable_shared_from_this<TFakeEngine>
+{
+public:
+    // Answers and state, set by the test.
+    bool HasDocument = true;          // Document() is null when false
+    bool DocumentIsHTML = true;       // false: the document offers no IHTMLDocument2
+    bool OffersCommandTarget = true;  // false: the document offers no IOleCommandTarget
+    int ReadyStateValue = READYSTATE_COMPLETE;
+    int StatusValue = OLECMDF_SUPPORTED | OLECMDF_ENABLED; // QueryStatusWB's answer
+    QString SelectionType = QStringLiteral("None");
+    QString ControlTag = QStringLiteral("IMG");            // the element of a control selection
+    QHash<QString, bool> CommandStates;                    // by lower-case command name
+    QString DesignModeValue = QStringLiteral("Off");
+    QString CharsetValue = QStringLiteral("utf-8");
+    QString BodyInnerHTML;
+    bool HasBody = true;
+    QString TitleValue;
+    int ScrollHeightValue = 1000;
+    QList<QList<QStringList>> Tables;                      // tables -> rows -> cell texts
+    QByteArray SaveBytes = QByteArrayLiteral("<html><body></body></html>"); // what Save writes
+    QByteArray LoadedBytes;                                // what the last Load read
+    QString FailOn;                                        // a Method that raises EOleException
+
+    QList<TFakeCall> Calls;
+    QStringList CallLines() const;
+    // The lines of the calls whose Method is AMethod.
+    QStringList CallsTo(const QString &AMethod) const;
+    void ClearCalls() { Calls.clear(); }
+    void Record(const QString &AMethod, const QVariantList &AArgs = {});
+    // Raises the command-state notification as the engine does.
+    void RaiseCommandStateChange(int ACommand = -1, bool AEnable = true);
+
+    // IWebBrowser2
+    void Navigate(const QString &AURL) override;
+    IInterfacePtr Document() override;
+    int ReadyState() override;
+    int QueryStatusWB(int ACmdID) override;
+    void ExecWB(int ACmdID, int ACmdExecOpt, QVariant *AIn, QVariant *AOut) override;
+    QWidget *DocumentWindow() override { return nullptr; }
+
+    // Makes browser controls created from now on use a new fake; Last() is the newest.
+    static void Install();
+    static void Uninstall();
+    static TFakeEngine *Last();
+};

@@ -1,0 +1,28 @@
+// Helpers shared by the tests: waiting for the engine, reading and shaping the real document.
+#pragma once
+
+#include "engine/WebBrowser.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace TestSupport {
+// Waits (on the engine's own state, never a fixed sleep) until ABrowser has a document that is
+// not loading. Returns false after ATimeout ms.
+bool WaitForDocument(TWebBrowser *ABrowser, int ATimeout = 30000);
+// Runs AScript in the engine layer's isolated world of ABrowser's page and returns its value.
+QVariant Evaluate(TWebBrowser *ABrowser, const QString &AScript);
+// The body's innerHTML, read through the engine interface.
+QString BodyHTML(TWebBrowser *ABrowser);
+// Selects the first occurrence of AText inside the body (a text selection).
+bool SelectText(TWebBrowser *ABrowser, const QString &AText);
+// Puts a collapsed caret right after the first occurrence of AText.
+bool PlaceCaretAfter(TWebBrowser *ABrowser, const QString &AText);
+// Selects the first element matching ASelector as one node (a control selection for a picture).
+bool SelectNode(TWebBrowser *ABrowser, const QString &ASelector);
+// Records messages of the application's exception display instead of showing a box.
+QStringList &CapturedErrors();
+void CaptureErrors();
+// A directory for the test's files that is removed when the process ends.
+QString TempDir();
+}

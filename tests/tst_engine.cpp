@@ -1,0 +1,208 @@
+// The engine layer against the real engine: design mode, commands and their state, selections,
+// pasteHTML, persistence in several charsets, write/close, safety and deadlines.
+#include "FakeEngine.h"
+#include "TestSupport.h"
+
+#include "engine/EngineRuntime.h"
+#include "engine/WebBrowser.h"
+#include "engine/WebEngineBackend.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QStringEncoder>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace TestSupport;
+
+class TestEngine : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TWebBrowser> FBrowser;
+
+    IHTMLDocument2Ptr Doc() { return Supports<IHTMLDocument2>(FBrowser->Document()); }
+    void LoadBytes(const QByteArray &ABytes)
+    {
+        QBuffer Buffer;
+        Buffer.setData(ABytes);
+        Buffer.open(QIODevice::ReadOnly);
+        Supports<IPersistStreamInit>(FBrowser->Document())->Load(&Buffer);
+    }
+    QByteArray SaveBytes()
+    {
+        QBuffer Buffer;
+        Buffer.open(QIODevice::WriteOnly);
+        Supports<IPersistStreamInit>(FBrowser->Document())->Save(&Buffer, true);
+        return Buffer.data();
+    }
+
+private slots:
+    void init()
+    {
+        FBrowser = std::make_unique<TWebBrowser>();
+        FBrowser->resize(600, 400);
+        FBrowser->Navigate(QStringLiteral("about:blank"));
+        QVERIFY(WaitForDocument(FBrowser.get()));
+    }
+    void cleanup() { FBrowser.reset(); }
+
+    void noDocumentBeforeTheFirstNavigation()
+    {
+        TWebBrowser Browser;
+        QVERIFY(!Browser.Document());
+        QCOMPARE(Browser.ReadyState(), int(READYSTATE_UNINITIALIZED));
+    }
+
+    void designModeSwitches()
+    {
+        QCOMPARE(Doc()->designMode(), QStringLiteral("Off"));
+        Doc()->setDesignMode(QStringLiteral("On"));
+        QCOMPARE(Doc()->designMode(), QStringLiteral("On"));
+        Doc()->setDesignMode(QStringLiteral("Off"));
+        QCOMPARE(Doc()->designMode(), QStringLiteral("Off"));
+        QVERIFY_THROWS_EXCEPTION(EOleException, Doc()->setDesignMode(QStringLiteral("sideways")));
+    }
+
+    void commandChangesTheDomAndItsState()
+    {
+        LoadBytes("<html><body><p>plain words</p></body></html>");
+        Doc()->setDesignMode(QStringLiteral("On"));
+        QVERIFY(SelectText(FBrowser.get(), QStringLiteral("plain")));
+        QVERIFY(!Doc()->queryCommandState(QStringLiteral("Bold")));
+        Doc()->execCommand(QStringLiteral("Bold"), false, true);
+        QCOMPARE(BodyHTML(FBrowser.get()), QStringLiteral("<p><b>plain</b> words</p>"));
+        QVERIFY(Doc()->queryCommandState(QStringLiteral("bold")));
+        // Integer colours are 0x00BBGGRR.
+        Doc()->execCommand(QStringLiteral("ForeColor"), false, 0x0000FF);
+        QVERIFY(BodyHTML(FBrowser.get()).contains(QStringLiteral("#ff0000")));
+    }
+
+    void selectionTypes()
+    {
+        LoadBytes("<html><body><p>some text</p><img src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\"></body></html>");
+        Doc()->setDesignMode(QStringLiteral("On"));
+        QVERIFY(PlaceCaretAfter(FBrowser.get(), QStringLiteral("some")));
+        QCOMPARE(Doc()->selection()->type(), QStringLiteral("None"));
+        QVERIFY(Supports<IHTMLTxtRange>(Doc()->selection()->createRange()));
+        QVERIFY(SelectText(FBrowser.get(), QStringLiteral("text")));
+        QCOMPARE(Doc()->selection()->type(), QStringLiteral("Text"));
+        QVERIFY(SelectNode(FBrowser.get(), QStringLiteral("img")));
+        QCOMPARE(Doc()->selection()->type(), QStringLiteral("Control"));
+        auto Range = Supports<IHTMLControlRange>(Doc()->selection()->createRange());
+        QCOMPARE(Range->item(0)->tagName(), QStringLiteral("IMG"));
+        QVERIFY_THROWS_EXCEPTION(EIntfCastError, Supports<IHTMLTxtRange>(Doc()->selection()->createRange()));
+    }
+
+    void pasteHTMLReplacesTheSelectionAndUndoes()
+    {
+        LoadBytes("<html><body><p>one two three</p></body></html>");
+        Doc()->setDesignMode(QStringLiteral("On"));
+        QVERIFY(SelectText(FBrowser.get(), QStringLiteral("two")));
+        Supports<IHTMLTxtRange>(Doc()->selection()->createRange())->pasteHTML(QStringLiteral("<i>2</i>"));
+        QCOMPARE(BodyHTML(FBrowser.get()).replace(QStringLiteral("&nbsp;"), QStringLiteral(" ")),
+                 QStringLiteral("<p>one <i>2</i> three</p>"));
+        Doc()->execCommand(QStringLiteral("Undo"), false, QVariant());
+        QTRY_COMPARE(BodyHTML(FBrowser.get()), QStringLiteral("<p>one two three</p>"));
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("Bytes");
+        QTest::addColumn<QString>("Expected");
+        const QString Text = QStringLiteral("Grüße, Привет, 日本");
+        QTest::addRow("utf-8 without BOM") << ("<html><body><p>" + Text.toUtf8() + "</p></body></html>") << Text;
+        QTest::addRow("utf-8 with BOM") << ("\xEF\xBB\xBF<html><body><p>" + Text.toUtf8() + "</p></body></html>") << Text;
+        QStringEncoder Utf16(QStringEncoder::Utf16LE);
+        QTest::addRow("utf-16le with BOM") << (QByteArray("\xFF\xFE") + QByteArray(Utf16.encode(QStringLiteral("<html><body><p>") + Text + QStringLiteral("</p></body></html>")))) << Text;
+        QStringEncoder Cyrillic("windows-1251");
+        QTest::addRow("windows-1251 with meta") << (QByteArray("<html><head><meta charset=\"windows-1251\"></head><body><p>")
+                                                    + QByteArray(Cyrillic.encode(QStringLiteral("Привет"))) + "</p></body></html>")
+                                                << QStringLiteral("Привет");
+        QByteArray Large = "<html><body>";
+        while (Large.size() < 5 * 1024 * 1024)
+            Large += "<p>A paragraph of <b>bold</b> and plain text that fills five megabytes.</p>\n";
+        Large += "<p>THE END</p></body></html>";
+        QTest::addRow("5 MB") << Large << QStringLiteral("THE END");
+        QTest::addRow("1 KB") << QByteArray("<html><body><p>") + QByteArray(1000, 'k') + "</p></body></html>" << QString(1000, QLatin1Char('k'));
+    }
+    void roundTrip()
+    {
+        QFETCH(QByteArray, Bytes);
+        QFETCH(QString, Expected);
+        LoadBytes(Bytes);
+        QVERIFY(Doc()->body()->innerText().contains(Expected));
+        const QByteArray Saved = SaveBytes();
+        LoadBytes(Saved);
+        QVERIFY(Doc()->body()->innerText().contains(Expected));
+    }
+
+    void writeAfterCloseReplacesAndWritesAppend()
+    {
+        Doc()->setDesignMode(QStringLiteral("On"));
+        Doc()->close();
+        Doc()->write({QStringLiteral("<p>one")});
+        Doc()->write({QStringLiteral(" two</p>")});
+        QCOMPARE(BodyHTML(FBrowser.get()), QStringLiteral("<p>one two</p>"));
+        Doc()->close();
+        Doc()->write({QStringLiteral("<p>fresh</p>")});
+        QCOMPARE(BodyHTML(FBrowser.get()), QStringLiteral("<p>fresh</p>"));
+        QCOMPARE(Doc()->designMode(), QStringLiteral("On"));
+    }
+
+    void hostileDocumentStaysInert()
+    {
+        QTcpServer Server;
+        QVERIFY(Server.listen(QHostAddress::LocalHost));
+        const QByteArray Port = QByteArray::number(Server.serverPort());
+        LoadBytes("<html><body><p id=p>original</p>"
+                  "<script>document.getElementById('p').textContent='script ran'</script>"
+                  "<img src=\"nothing.png\" onerror=\"document.getElementById('p').textContent='onerror ran'\">"
+                  "<img src=\"http://127.0.0.1:" + Port + "/remote.png\"></body></html>");
+        QTRY_VERIFY(Evaluate(FBrowser.get(), QStringLiteral("Array.from(document.images).every(i => i.complete)")).toBool());
+        QCOMPARE(Doc()->body()->innerText().trimmed(), QStringLiteral("original"));
+        QVERIFY(!Server.hasPendingConnections());
+        QVERIFY(!Server.waitForNewConnection(200));
+    }
+
+    void unansweredCallRaisesWithinItsDeadline()
+    {
+        auto Backend = std::dynamic_pointer_cast<TWebEngineBackend>(FBrowser->DefaultInterface());
+        const int Before = TWebEngineBackend::CallTimeout();
+        TWebEngineBackend::SetCallTimeout(300);
+        QElapsedTimer Timer;
+        Timer.start();
+        QVERIFY_THROWS_EXCEPTION(EOleException, Backend->Call(QStringLiteral("spin"), {3000}));
+        TWebEngineBackend::SetCallTimeout(Before);
+        QVERIFY(Timer.elapsed() < 2500);
+    }
+
+    void crashedRendererRaises()
+    {
+        auto Backend = std::dynamic_pointer_cast<TWebEngineBackend>(FBrowser->DefaultInterface());
+        auto Document = Doc();
+        Backend->CrashRendererForTest();
+        QVERIFY_THROWS_EXCEPTION(EOleException, Document->body()->innerHTML());
+    }
+
+    void runtimeIsBalanced()
+    {
+        const int Before = OleInitializeCount();
+        OleInitialize();
+        OleInitialize();
+        QCOMPARE(OleInitializeCount(), Before + 2);
+        OleUninitialize();
+        OleUninitialize();
+        QCOMPARE(OleInitializeCount(), Before);
+    }
+
+    void documentWindowHasTheEngineClassName()
+    {
+        QCOMPARE(TWebBrowser::WindowClassName(FBrowser->DocumentWindow()), QStringLiteral("Internet Explorer_Server"));
+        QCOMPARE(TWebBrowser::WindowClassName(FBrowser.get()), QStringLiteral("TWebBrowser"));
+    }
+};
+
+QTEST_MAIN(TestEngine)
+#include "tst_engine.moc"
