@@ -241,9 +241,9 @@ void TWebEngineBackend::OnRendererGone()
 
 IInterfacePtr TWebEngineBackend::Document()
 {
-    if (!FHasDocument && !FLoading)
-        return nullptr;
-    if (!FHasDocument)
+    // Once a navigation has been asked for, the document exists: calls on it wait for the load,
+    // so a caller that loads content right after creating a browser does not lose it.
+    if (FGeneration == 0)
         return nullptr;
     return CreateEngineDocument(shared_from_this(), FGeneration);
 }

@@ -55,6 +55,17 @@ private slots:
         QCOMPARE(Browser.ReadyState(), int(READYSTATE_UNINITIALIZED));
     }
 
+    void documentIsUsableRightAfterNavigate()
+    {
+        TWebBrowser Browser;
+        Browser.Navigate(QStringLiteral("about:blank"));
+        auto Document = Supports<IHTMLDocument2>(Browser.Document());
+        QVERIFY(Document);
+        Document->setDesignMode(QStringLiteral("On"));
+        QCOMPARE(Browser.ReadyState(), int(READYSTATE_COMPLETE));
+        QCOMPARE(Document->designMode(), QStringLiteral("On"));
+    }
+
     void designModeSwitches()
     {
         QCOMPARE(Doc()->designMode(), QStringLiteral("Off"));
