@@ -1,0 +1,43 @@
+// THistoryBase: the abstract history log, a sink for text entries with an on/off switch.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// A pluggable sink for text entries. Active switches it on and off: switching on calls Open,
+// switching off calls Close; Write records one entry. The base class implements none of the
+// three: calling them on it raises EAbstractError.
+//
+// A form loader sets stored properties in declaration order, so Active arrives before the
+// properties that a descendant needs to open (a file name, say). Between BeginLoad and EndLoad,
+// setting Active only records the wish; EndLoad then opens the log when it is to be active.
+class THistoryBase : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool Active READ Active WRITE SetActive)
+
+public:
+    explicit THistoryBase(QObject *AOwner = nullptr);
+    ~THistoryBase() override;
+
+    bool Active() const { return FActive; }
+    void SetActive(bool AValue);
+
+    // Records one entry.
+    virtual void Write(const QString &AText);
+
+    // Property loading from a stored form: see the class comment.
+    void BeginLoad();
+    void EndLoad();
+    bool IsLoading() const { return FLoading; }
+
+protected:
+    // Ends writing: releases whatever the sink holds open.
+    virtual void Close();
+    // Prepares writing.
+    virtual void Open();
+
+private:
+    bool FActive = false;
+    bool FLoading = false;
+};

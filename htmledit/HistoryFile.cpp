@@ -1,0 +1,70 @@
+// THistoryFile: the history log that appends its entries to a file.
+#include "htmledit/HistoryFile.h"
+
+#include "engine/EngineErrors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <sys/file.h>
+
+THistoryFile::THistoryFile(QObject *AOwner)
+    : THistoryBase(AOwner)
+{
+}
+
+// The file closes with its stream, which also drops the lock.
+THistoryFile::~THistoryFile() = default;
+
+void THistoryFile::SetFilename(const QString &AValue)
+{
+    FFilename = AValue;
+    if (Active() && !IsLoading()) {
+        Close();
+        Open();
+    }
+}
+
+void THistoryFile::Open()
+{
+    const QString Expanded = FFilename.isEmpty() ? FFilename : QFileInfo(FFilename).absoluteFilePath();
+    const bool Exists = !FFilename.isEmpty() && QFileInfo::exists(FFilename);
+    auto Fail = [&](const QString &AReason) {
+        if (Exists)
+            throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(Expanded, AReason));
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(Expanded, AReason));
+    };
+    if (FFilename.isEmpty())
+        Fail(QStringLiteral("The file name is empty."));
+
+    // Unbuffered, so that a failing write is reported by the Write that made it.
+    auto File = std::make_unique<QFile>(FFilename);
+    if (!File->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        Fail(File->errorString());
+    if (::flock(File->handle(), LOCK_EX | LOCK_NB) != 0)
+        Fail(QStringLiteral("The file is in use by another history log."));
+    // Entries go after the old content; a device such as a pipe has no end to move to.
+    if (!File->isSequential() && !File->seek(File->size()))
+        Fail(File->errorString());
+    FFileStream = std::move(File);
+}
+
+void THistoryFile::Close()
+{
+    std::unique_ptr<QFile> File = std::move(FFileStream);
+    File.reset();
+}
+
+void THistoryFile::Write(const QString &AText)
+{
+    if (!Active() || AText.isEmpty())
+        return;
+    // Active without a file: the activation failed, and the entry goes nowhere.
+    if (!FFileStream)
+        return;
+    QByteArray Bytes(AText.size() * 2, Qt::Uninitialized);
+    qToLittleEndian<char16_t>(AText.utf16(), AText.size(), Bytes.data());
+    if (FFileStream->write(Bytes) != Bytes.size())
+        throw EWriteError(QStringLiteral("Stream write error. %1").arg(FFileStream->errorString()));
+}

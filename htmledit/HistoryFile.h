@@ -1,0 +1,42 @@
+// THistoryFile: the history log that appends its entries to a file as UTF-16LE text.
+#pragma once
+
+#include "htmledit/HistoryBase.h"
+
+#include <memory>
+
+class QFile;
+
+// Appends every entry to the file Filename while the log is active: UTF-16LE code units, no
+// byte-order mark, nothing between entries. An existing file is never truncated; a missing one
+// is created on activation.
+//
+// While active the log holds an advisory write lock on its file (flock), which every history
+// log honours: a second log on the same file, in this process or another, is refused with the
+// open error. Plain readers are not affected.
+//
+// Failures: a file that cannot be opened or created raises EFOpenError or EFCreateError naming
+// the file and the system's reason; the log then reads active but holds no file, and Write
+// writes nowhere until the log is switched off and on again or gets a new Filename. A failing
+// write raises EWriteError and the log stays active. Destroying an active log closes its file.
+class THistoryFile : public THistoryBase
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Filename READ Filename WRITE SetFilename)
+
+public:
+    explicit THistoryFile(QObject *AOwner = nullptr);
+    ~THistoryFile() override;
+
+    QString Filename() const { return FFilename; }
+    void SetFilename(const QString &AValue);
+
+    void Write(const QString &AText) override;
+
+protected:
+    void Close() override;
+    void Open() override;
+
+    QString FFilename;
+    std::unique_ptr<QFile> FFileStream;
+};
