@@ -14,6 +14,7 @@
 
 class QAction;
 class QIODevice;
+class QMetaMethod;
 class TWebBrowser;
 class IHTMLDocument2;
 using IHTMLDocument2Ptr = std::shared_ptr<IHTMLDocument2>;

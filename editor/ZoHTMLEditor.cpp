@@ -1,0 +1,669 @@
+// TZoHTMLEditor: the WYSIWYG HTML editor control over the embedded browser.
+#include "editor/ZoHTMLEditor.h"
+
+#include "engine/EngineInterfaces.h"
+#include "engine/EngineRuntime.h"
+#include "engine/ExceptionGuard.h"
+#include "engine/WebBrowser.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMetaMethod>
+#include <QMimeData>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTimer>
+#include <QVBoxLayout>
+
+const std::array<QString, HTMLEditorCommandCount> HTMLEditorCommands = {
+    QStringLiteral("insertunorderedlist"),
+    QStringLiteral("Copy"),
+    QStringLiteral("Paste"),
+    QStringLiteral("Cut"),
+    QStringLiteral("Redo"),
+    QStringLiteral("Undo"),
+    QStringLiteral("ForeColor"),
+    QStringLiteral("Search"),
+    QStringLiteral("Outdent"),
+    QStringLiteral("Indent"),
+    QStringLiteral("InsertImage"),
+    QStringLiteral("createlink"),
+    QStringLiteral("tableInsert"),
+    QStringLiteral("Italic"),
+    QStringLiteral("insertorderedlist"),
+    QStringLiteral("Underline"),
+    QStringLiteral("JustifyLeft"),
+    QStringLiteral("JustifyCenter"),
+    QStringLiteral("JustifyRight"),
+    QStringLiteral("Bold"),
+    QStringLiteral("BackColor"),
+};
+
+namespace {
+
+using enum_t = std::underlying_type_t<TZoHTMLEditorCommand>;
+
+const QString &CommandName(TZoHTMLEditorCommand ACommand)
+{
+    return HTMLEditorCommands.at(static_cast<enum_t>(ACommand));
+}
+
+// How long a load waits for the blank page it navigated to before giving up.
+constexpr int BlankPageTimeout = 60000;
+
+// Texts of an inserted table.
+const QString TableStart = QStringLiteral(
+    "<table border=1 cellspacing=0 style=\"border-collapse:collapse\" bordercolor=\"#000000\">");
+const QString RowStart = QStringLiteral("<tr>");
+const QString EmptyCell = QStringLiteral("<td>&nbsp;</td>");
+const QString RowEnd = QStringLiteral("</tr>");
+const QString TableEnd = QStringLiteral("</table>");
+
+// A modal box with one OK button, waited for until it is closed.
+void ShowMessage(const QString &AMessage)
+{
+    QMessageBox Box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), AMessage, QMessageBox::Ok);
+    Box.setObjectName(QStringLiteral("showMessage"));
+    Box.exec();
+}
+
+QString NativeName(const QString &AFileName)
+{
+    return QDir::toNativeSeparators(QFileInfo(AFileName).absoluteFilePath());
+}
+
+} // namespace
+
+TZoHTMLEditor::TZoHTMLEditor(QWidget *AOwner)
+    : QWidget(AOwner)
+{
+    FHTMLEditor = new TWebBrowser(this);
+    FHTMLEditor->OnCommandStateChange = [this](QObject *ASender, int ACommand, bool AEnable) {
+        InternalOnBrowserCommandStateChange(ASender, ACommand, AEnable);
+    };
+    auto *Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->addWidget(FHTMLEditor);
+    setFocusProxy(FHTMLEditor);
+    FCommandList = new TStringList;
+    FHTMLText = new TStringList;
+    RegisterDefaultCommands();
+    try {
+        // The first document arrives later; operations find it once the browser reports it.
+        FHTMLEditor->Navigate(QStringLiteral("about:blank"));
+    } catch (...) {
+        delete FCommandList;
+        delete FHTMLText;
+        throw;
+    }
+    OleInitialize(nullptr);
+}
+
+TZoHTMLEditor::~TZoHTMLEditor()
+{
+    // The browser outlives this destructor (it goes with QWidget's); it must not call back.
+    FHTMLEditor->OnCommandStateChange = nullptr;
+    delete FCommandList;
+    FCommandList = nullptr;
+    delete FHTMLText;
+    FHTMLText = nullptr;
+    OleUninitialize();
+}
+
+// ---- Document access and design mode ----
+
+bool TZoHTMLEditor::HasDocument()
+{
+    return FHTMLEditor->Document() != nullptr;
+}
+
+IHTMLDocument2Ptr TZoHTMLEditor::GetDocument()
+{
+    if (!HasDocument())
+        return nullptr;
+    return Supports<IHTMLDocument2>(FHTMLEditor->Document());
+}
+
+void TZoHTMLEditor::DoEdit()
+{
+    if (HasDocument())
+        GetDocument()->setDesignMode(QStringLiteral("On"));
+}
+
+void TZoHTMLEditor::DoSave()
+{
+    if (HasDocument())
+        GetDocument()->setDesignMode(QStringLiteral("Off"));
+}
+
+void TZoHTMLEditor::Edit()
+{
+    DoEdit();
+}
+
+void TZoHTMLEditor::Save()
+{
+    DoSave();
+}
+
+void TZoHTMLEditor::DoExecuteCommand(const QString &ACommand, bool AShowUI, const QVariant &AValue)
+{
+    if (!HasDocument())
+        return;
+    GetDocument()->execCommand(ACommand, AShowUI, AValue);
+}
+
+// ---- Command table, binding and dispatch ----
+
+void TZoHTMLEditor::RegisterDefaultCommands()
+{
+    for (const QString &Name : HTMLEditorCommands)
+        FCommandList->Add(Name);
+}
+
+void TZoHTMLEditor::ConnectActionToCommand(TZoHTMLEditorCommand EditorCommand, QAction *ACtion)
+{
+    if (!ACtion)
+        return;
+    DoBindCommand(EditorCommand, ACtion, QMetaMethod::fromSignal(&QAction::triggered));
+}
+
+void TZoHTMLEditor::ConnectClickableControlToCommand(TZoHTMLEditorCommand EditorCommand, QObject *AControl)
+{
+    if (!AControl)
+        return;
+    const QMetaObject *Class = AControl->metaObject();
+    int Signal = Class->indexOfSignal("clicked()");
+    if (Signal < 0)
+        Signal = Class->indexOfSignal("clicked(bool)");
+    if (Signal < 0)
+        return;
+    DoBindCommand(EditorCommand, AControl, Class->method(Signal));
+}
+
+void TZoHTMLEditor::DoBindCommand(TZoHTMLEditorCommand EditorCommand, QObject *AObject, const QMetaMethod &ASignal)
+{
+    const int Index = FCommandList->IndexOf(CommandName(EditorCommand));
+    if (Index < 0)
+        return;
+    FCommandList->SetObjects(Index, AObject);
+    // Unique connections: binding an object again (to this or another command) never makes one
+    // click run the dispatcher twice.
+    connect(AObject, &QObject::destroyed, this, &TZoHTMLEditor::InternalOnBoundObjectDestroyed,
+            Qt::UniqueConnection);
+    const int Slot = metaObject()->indexOfSlot("InternalOnBoundObjectSignal()");
+    connect(AObject, ASignal, this, metaObject()->method(Slot), Qt::UniqueConnection);
+}
+
+void TZoHTMLEditor::InternalOnBoundObjectSignal()
+{
+    QObject *Sender = sender();
+    RunGuarded([&] { InternalOnActionExecute(Sender); });
+}
+
+void TZoHTMLEditor::InternalOnBoundObjectDestroyed(QObject *AObject)
+{
+    RunGuarded([&] { Notification(AObject, opRemove); });
+}
+
+void TZoHTMLEditor::Notification(QObject *AComponent, TOperation Operation)
+{
+    if (Operation != opRemove || !FCommandList)
+        return;
+    // Every entry that names the destroyed object is unbound, so that no entry keeps a dangling
+    // pointer when one object was bound to several commands.
+    for (int Index; (Index = FCommandList->IndexOfObject(AComponent)) >= 0;) {
+        FCommandList->Delete(Index);
+        FCommandList->Insert(Index, HTMLEditorCommands.at(Index));
+    }
+}
+
+void TZoHTMLEditor::InternalOnActionExecute(QObject *Sender)
+{
+    const int Index = FCommandList ? FCommandList->IndexOfObject(Sender) : -1;
+    if (Index < 0 || Index >= HTMLEditorCommandCount)
+        return;
+    switch (static_cast<TZoHTMLEditorCommand>(Index)) {
+    case TZoHTMLEditorCommand::hecBulletList: BulletList(); break;
+    case TZoHTMLEditorCommand::hecCopy: Copy(); break;
+    case TZoHTMLEditorCommand::hecPaste: Paste(); break;
+    case TZoHTMLEditorCommand::hecCut: Cut(); break;
+    case TZoHTMLEditorCommand::hecRedo: Redo(); break;
+    case TZoHTMLEditorCommand::hecUndo: Undo(); break;
+    case TZoHTMLEditorCommand::hecForegroundColor: DoColorCommand(TZoHTMLEditorCommand::hecForegroundColor); break;
+    case TZoHTMLEditorCommand::hecSearch: Search(); break;
+    case TZoHTMLEditorCommand::hecIdentLeft: IdentLeft(); break;
+    case TZoHTMLEditorCommand::hecIdentRight: IdentRight(); break;
+    case TZoHTMLEditorCommand::hecInsertImage: InsertImage(); break;
+    case TZoHTMLEditorCommand::hecCreateLink: CreateLink(); break;
+    case TZoHTMLEditorCommand::hecInsertTable: InsertTable(2, 2); break;
+    case TZoHTMLEditorCommand::hecItalic: Italic(); break;
+    case TZoHTMLEditorCommand::hecNumberedList: NumberedList(); break;
+    case TZoHTMLEditorCommand::hecUnderLine: UnderLine(); break;
+    case TZoHTMLEditorCommand::hecAlignLeft: AlignLeft(); break;
+    case TZoHTMLEditorCommand::hecAlignCenter: AlignCenter(); break;
+    case TZoHTMLEditorCommand::hecAlignRight: AlignRight(); break;
+    case TZoHTMLEditorCommand::hecBold: Bold(); break;
+    case TZoHTMLEditorCommand::hecBackGroundColor: DoColorCommand(TZoHTMLEditorCommand::hecBackGroundColor); break;
+    }
+}
+
+void TZoHTMLEditor::DoColorCommand(TZoHTMLEditorCommand EditorCommand)
+{
+    // No parent: the dialog must not be deleted with the control while its loop runs.
+    QColorDialog Dialog(QColor(Qt::black));
+    Dialog.setObjectName(QStringLiteral("colorDialog"));
+    Dialog.setOptions(QColorDialog::DontUseNativeDialog);
+    QPointer<TZoHTMLEditor> Self(this);
+    if (Dialog.exec() != QDialog::Accepted || !Self)
+        return;
+    const QColor Color = Dialog.selectedColor();
+    const TColor Value = Color.red() | (Color.green() << 8) | (Color.blue() << 16);
+    DoExecuteCommand(CommandName(EditorCommand), false, QVariant(Value));
+}
+
+void TZoHTMLEditor::DoExecWBCommand(int ACommand)
+{
+    if (FHTMLEditor->QueryStatusWB(ACommand) != (OLECMDF_SUPPORTED | OLECMDF_ENABLED))
+        return;
+    FHTMLEditor->ExecWB(ACommand, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr);
+}
+
+void TZoHTMLEditor::BulletList()
+{
+    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecBulletList), false, QVariant(0));
+}
+
+void TZoHTMLEditor::Copy()
+{
+    DoExecWBCommand(OLECMDID_COPY);
+}
+
+void TZoHTMLEditor::Paste()
+{
+    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecPaste), true, QVariant(0));
+}
+
+void TZoHTMLEditor::Cut()
+{
+    DoExecWBCommand(OLECMDID_CUT);
+}
+
+void TZoHTMLEditor::Redo()
+{
+    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecRedo), true, QVariant(0));
+}
+
+void TZoHTMLEditor::Undo()
+{
+    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecUndo), false, QVariant(0));
+}
+
+void TZoHTMLEditor::SetForegroundColor(TColor AColor)
+{
+    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecForegroundColor), false, QVariant(AColor));
+}
+
+void TZoHTMLEditor::IdentLeft()
+{
+    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecIdentLeft), true, QVariant(0));
+}
+
+void TZoHTMLEditor::IdentRight()
+{
+    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecIdentRight), true, QVariant(0));
+}
+
+void TZoHTMLEditor::InsertImage()
+{
+    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecInsertImage), true, QVariant(0));
+}
+
+void TZoHTMLEditor::CreateLink()
+{
+    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecCreateLink), true, QVariant(0));
+}
+
+void TZoHTMLEditor::InsertTable()
+{
+    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecInsertTable), false, QVariant(0));
+}
+
+void TZoHTMLEditor::Italic()
+{
+    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecItalic), false, QVariant(!FIsItalic));
+}
+
+void TZoHTMLEditor::NumberedList()
+{
+    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecNumberedList), true, QVariant(0));
+}
+
+void TZoHTMLEditor::UnderLine()
+{
+    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecUnderLine), false, QVariant(!FIsUnderLine));
+}
+
+void TZoHTMLEditor::AlignLeft()
+{
+    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecAlignLeft), false, QVariant(0));
+}
+
+void TZoHTMLEditor::AlignCenter()
+{
+    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecAlignCenter), false, QVariant(0));
+}
+
+void TZoHTMLEditor::AlignRight()
+{
+    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecAlignRight), false, QVariant(0));
+}
+
+void TZoHTMLEditor::Bold()
+{
+    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecBold), false, QVariant(!FIsBold));
+}
+
+void TZoHTMLEditor::SetBackGroundColor(TColor AColor)
+{
+    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecBackGroundColor), false, QVariant(AColor));
+}
+
+void TZoHTMLEditor::SelectAll()
+{
+    DoExecWBCommand(OLECMDID_SELECTALL);
+}
+
+// ---- Command-state tracking ----
+
+void TZoHTMLEditor::InternalOnBrowserCommandStateChange(QObject *ASender, int Command, bool Enable)
+{
+    // Every notification runs the same full refresh, whatever it reports.
+    Q_UNUSED(ASender)
+    Q_UNUSED(Command)
+    Q_UNUSED(Enable)
+    if (!HasDocument())
+        return;
+    static const struct {
+        const char *Name;
+        bool TZoHTMLEditor::*Field;
+    } States[] = {
+        {"Bold", &TZoHTMLEditor::FIsBold},
+        {"Underline", &TZoHTMLEditor::FIsUnderLine},
+        {"Italic", &TZoHTMLEditor::FIsItalic},
+        {"JustifyLeft", &TZoHTMLEditor::FIsAlignLeft},
+        {"JustifyRight", &TZoHTMLEditor::FIsAlignRight},
+        {"JustifyCenter", &TZoHTMLEditor::FIsAlignCenter},
+        {"insertunorderedlist", &TZoHTMLEditor::FIsBulletedList},
+        {"insertorderedlist", &TZoHTMLEditor::FIsNumberedList},
+    };
+    for (const auto &State : States)
+        this->*State.Field = GetDocument()->queryCommandState(QString::fromLatin1(State.Name));
+    if (OnCommandChange)
+        OnCommandChange(this);
+}
+
+// ---- Content access and persistence ----
+
+void TZoHTMLEditor::LoadFromStream(QIODevice *AStream)
+{
+    if (!AStream)
+        return;
+    // Checked before the current document is thrown away: a stream that cannot be read must not
+    // cost the user the document.
+    if (!AStream->isReadable())
+        throw EReadError(QStringLiteral("Stream read error: the stream is not open for reading"));
+    FHTMLEditor->Navigate(QStringLiteral("about:blank"));
+    if (!HasDocument())
+        return;
+    if (!AStream->isSequential() && !AStream->seek(0))
+        throw EReadError(QStringLiteral("Stream read error: %1").arg(AStream->errorString()));
+    // The events pumped here may destroy the control; the wait must then end without touching it.
+    QPointer<TZoHTMLEditor> Self(this);
+    const QDeadlineTimer Deadline(BlankPageTimeout);
+    while (FHTMLEditor->ReadyState() < READYSTATE_INTERACTIVE) {
+        if (Deadline.hasExpired())
+            throw EOleException(QStringLiteral("The HTML engine did not prepare a blank document in time"));
+        QEventLoop Loop;
+        QTimer::singleShot(10, &Loop, &QEventLoop::quit);
+        Loop.exec();
+        if (!Self)
+            return;
+    }
+    Supports<IPersistStreamInit>(FHTMLEditor->Document())->Load(AStream);
+}
+
+void TZoHTMLEditor::LoadFromFile(const QString &AFileName)
+{
+    const QFileInfo Info(AFileName);
+    if (!Info.exists() || Info.isDir())
+        return;
+    QFile File(AFileName);
+    if (!File.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(NativeName(AFileName), File.errorString()));
+    LoadFromStream(&File);
+}
+
+void TZoHTMLEditor::Edit(const QString &Text, bool AutoEdit)
+{
+    // The system's ANSI code page is the locale's (UTF-8 on Linux desktops).
+    QByteArray Bytes = Text.toLocal8Bit();
+    QBuffer Stream(&Bytes);
+    Stream.open(QIODevice::ReadOnly);
+    LoadFromStream(&Stream);
+    if (AutoEdit)
+        Edit();
+}
+
+void TZoHTMLEditor::SaveToStream(QIODevice *AStream)
+{
+    if (!AStream || !HasDocument())
+        return;
+    if (!AStream->isWritable())
+        throw EWriteError(QStringLiteral("Stream write error: the stream is not open for writing"));
+    if (!AStream->isSequential() && !AStream->seek(0))
+        throw EWriteError(QStringLiteral("Stream write error: %1").arg(AStream->errorString()));
+    Supports<IPersistStreamInit>(FHTMLEditor->Document())->Save(AStream, true);
+}
+
+void TZoHTMLEditor::SaveToFile(const QString &AFileName)
+{
+    // Without a document there is nothing to write, and an existing file keeps its content.
+    if (!HasDocument())
+        return;
+    // The document goes to a temporary file beside the target, which replaces the target only
+    // once everything is written: a failed save leaves the previous file as it was.
+    QSaveFile File(AFileName);
+    if (!File.open(QIODevice::WriteOnly))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(NativeName(AFileName), File.errorString()));
+    SaveToStream(&File);
+    if (!File.commit())
+        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(NativeName(AFileName), File.errorString()));
+}
+
+void TZoHTMLEditor::SaveAs()
+{
+    FHTMLEditor->ExecWB(OLECMDID_SAVEAS, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr);
+}
+
+void TZoHTMLEditor::PrintPreview()
+{
+    FHTMLEditor->ExecWB(OLECMDID_PRINTPREVIEW, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr);
+}
+
+void TZoHTMLEditor::Clear()
+{
+    if (!HasDocument())
+        return;
+    const QVariantList Content{QStringLiteral("<HTML><BODY></BODY></HTML>")};
+    GetDocument()->close();
+    GetDocument()->clear();
+    GetDocument()->write(Content);
+    DoEdit();
+}
+
+QString TZoHTMLEditor::GetHTML()
+{
+    if (!HasDocument())
+        return QString();
+    const IHTMLElementPtr Body = GetDocument()->body();
+    return Body ? Body->outerHTML() : QString();
+}
+
+void TZoHTMLEditor::SetHTML(const QString &AValue)
+{
+    if (HasDocument())
+        GetDocument()->write(QVariantList{AValue});
+}
+
+QString TZoHTMLEditor::GetText()
+{
+    if (!HasDocument())
+        return QString();
+    const IHTMLElementPtr Body = GetDocument()->body();
+    return Body ? Body->outerText() : QString();
+}
+
+TStrings *TZoHTMLEditor::GetHTMLText()
+{
+    FHTMLText->Clear();
+    if (HasDocument())
+        if (const IHTMLElementPtr Body = GetDocument()->body())
+            FHTMLText->SetText(Body->innerHTML());
+    return FHTMLText;
+}
+
+void TZoHTMLEditor::SetHTMLText(TStrings *AValue)
+{
+    if (AValue)
+        Edit(AValue->Text(), false);
+}
+
+void TZoHTMLEditor::SetCharSet(const QString &AValue)
+{
+    FCharSet = AValue;
+    if (HasDocument())
+        GetDocument()->setCharset(AValue);
+}
+
+// ---- Insertion and formatting ----
+
+void TZoHTMLEditor::InsertHTML(const QString &html)
+{
+    if (!HasDocument())
+        return;
+    if (GetDocument()->selection()->type().toLower() != QLatin1String("none"))
+        GetDocument()->selection()->clear();
+    const auto Range = Supports<IHTMLTxtRange>(GetDocument()->selection()->createRange());
+    if (!Range)
+        throw EOleException(QStringLiteral("The selection gave no text range to insert into"));
+    Range->pasteHTML(html);
+    setFocus();
+}
+
+void TZoHTMLEditor::InsertTable(int Col, int Row)
+{
+    QString Text = TableStart;
+    for (int RowIndex = 0; RowIndex < Row; ++RowIndex) {
+        Text += RowStart;
+        for (int ColIndex = 0; ColIndex < Col; ++ColIndex)
+            Text += EmptyCell;
+        Text += RowEnd;
+    }
+    Text += TableEnd;
+    InsertHTML(Text);
+}
+
+void TZoHTMLEditor::InsertRow()
+{
+    if (!HasDocument())
+        return;
+    const auto Tables = Supports<IHTMLElementCollection>(GetDocument()->all()->tags(QVariant(QStringLiteral("TABLE"))));
+    // Each message box runs a modal loop in which the document, or the control, may go away;
+    // an element that is no longer there ends the walk of its collection.
+    QPointer<TZoHTMLEditor> Self(this);
+    const int TableCount = Tables->length();
+    for (int TableIndex = 0; TableIndex < TableCount; ++TableIndex) {
+        const auto Table = Supports<IHTMLTable>(Tables->item(QVariant(TableIndex), QVariant(TableIndex)));
+        if (!Table)
+            break;
+        const int RowCount = Table->rows()->length();
+        for (int RowIndex = 0; RowIndex < RowCount; ++RowIndex) {
+            const auto Row = Supports<IHTMLTableRow>(Table->rows()->item(QVariant(RowIndex), QVariant(RowIndex)));
+            if (!Row)
+                break;
+            const int CellCount = Row->cells()->length();
+            for (int CellIndex = 0; CellIndex < CellCount; ++CellIndex) {
+                const IInterfacePtr Item = Row->cells()->item(QVariant(CellIndex), QVariant(CellIndex));
+                const auto Cell = Supports<IHTMLTableCell>(Item);
+                if (!Cell)
+                    break;
+                ShowMessage(Supports<IHTMLElement>(Item)->innerText() + QString::number(Cell->cellIndex()));
+                if (!Self)
+                    return;
+            }
+        }
+    }
+}
+
+void TZoHTMLEditor::PasteAsNoStyle()
+{
+    const QMimeData *Data = QGuiApplication::clipboard()->mimeData();
+    if (!Data || !Data->hasText())
+        return;
+    // The text goes in as HTML on purpose: markup in it is interpreted, not shown.
+    InsertHTML(Data->text());
+}
+
+bool TZoHTMLEditor::IsSelected()
+{
+    if (!HasDocument())
+        return false;
+    return GetDocument()->selection()->type().toLower() != QLatin1String("none");
+}
+
+void TZoHTMLEditor::LineHeight(double height)
+{
+    if (!HasDocument())
+        return;
+    if (const IHTMLElementPtr Body = GetDocument()->body())
+        Body->style()->setLineHeight(QVariant(height));
+}
+
+void TZoHTMLEditor::FontName(const QString &AFontName)
+{
+    if (AFontName.trimmed().isEmpty())
+        return;
+    DoExecuteCommand(QStringLiteral("FontName"), true, QVariant(QLatin1Char('"') + AFontName + QLatin1Char('"')));
+}
+
+void TZoHTMLEditor::FontSize(int AFontSize)
+{
+    const int Size = AFontSize >= 1 && AFontSize <= 7 ? AFontSize : 3;
+    DoExecuteCommand(QStringLiteral("FontSize"), true, QVariant(Size));
+}
+
+void TZoHTMLEditor::Search()
+{
+    if (!HasDocument())
+        return;
+    // The find dialog is a convenience: any failure to show it is dropped silently.
+    try {
+        const auto Target = QueryInterface<IOleCommandTarget>(GetDocument());
+        if (!Target)
+            return;
+        QVariant In;
+        QVariant Out;
+        Target->Exec(CGID_MSHTML, IDM_FIND, OLECMDEXECOPT_DODEFAULT, &In, &Out);
+    } catch (...) {
+    }
+}
