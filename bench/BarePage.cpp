@@ -1,0 +1,124 @@
+// The benchmark's baseline: a plain Qt WebEngine page without a view.
+#include "bench/BarePage.h"
+
+#include "engine/EngineErrors.h"
+
+#include <QBuffer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+
+namespace {
+const char SchemeText[] = "benchdoc";
+// Deadlines generous enough for a 10 MB document on a shared machine.
+constexpr int LoadDeadline = 600000;
+constexpr int ScriptDeadline = 120000;
+} // namespace
+
+// Serves the one document of its page, as UTF-8 HTML.
+class TBareSchemeHandler : public QWebEngineUrlSchemeHandler
+{
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    QByteArray FDocument;
+
+    void requestStarted(QWebEngineUrlRequestJob *AJob) override
+    {
+        auto *Buffer = new QBuffer(AJob);
+        if (AJob->requestUrl().host() != QLatin1String("blank"))
+            Buffer->setData(FDocument);
+        Buffer->open(QIODevice::ReadOnly);
+        AJob->reply(QByteArrayLiteral("text/html;charset=utf-8"), Buffer);
+    }
+};
+
+void TBarePage::RegisterScheme()
+{
+    QWebEngineUrlScheme Scheme(SchemeText);
+    Scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    Scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(Scheme);
+}
+
+TBarePage::TBarePage()
+{
+    FProfile = new QWebEngineProfile(this);
+    FHandler = new TBareSchemeHandler(FProfile);
+    FProfile->installUrlSchemeHandler(SchemeText, FHandler);
+    FProfile->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    FPage = new QWebEnginePage(FProfile);
+    Load(QUrl(QStringLiteral("%1://blank/").arg(SchemeText)));
+    Evaluate(QStringLiteral("document.designMode = 'on'; true"));
+}
+
+TBarePage::~TBarePage()
+{
+    // The page must go before its profile.
+    delete FPage;
+}
+
+void TBarePage::Load(const QUrl &AURL)
+{
+    QEventLoop Loop;
+    bool Finished = false, Succeeded = false;
+    connect(FPage, &QWebEnginePage::loadFinished, &Loop, [&](bool AOk) {
+        Finished = true;
+        Succeeded = AOk;
+        Loop.quit();
+    });
+    QTimer::singleShot(LoadDeadline, &Loop, &QEventLoop::quit);
+    FPage->load(AURL);
+    if (!Finished)
+        Loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!Finished || !Succeeded)
+        throw Exception(QStringLiteral("The bare page could not load %1").arg(AURL.toString()));
+}
+
+void TBarePage::LoadBytes(const QByteArray &ABytes)
+{
+    static int GDocument = 0;
+    FHandler->FDocument = ABytes;
+    // A new path every time, so the engine never answers from a cache.
+    Load(QUrl(QStringLiteral("%1://doc/%2.html").arg(SchemeText).arg(++GDocument)));
+}
+
+QVariant TBarePage::Evaluate(const QString &AScript)
+{
+    return EvaluateOn(FPage, AScript);
+}
+
+QVariant TBarePage::EvaluateOn(QWebEnginePage *APage, const QString &AScript)
+{
+    QEventLoop Loop;
+    bool Finished = false;
+    QVariant Value;
+    // The callback may outlive this frame when the deadline passes first.
+    auto Alive = std::make_shared<bool>(true);
+    APage->runJavaScript(AScript, QWebEngineScript::ApplicationWorld, [&, Alive](const QVariant &AValue) {
+        if (!*Alive)
+            return;
+        Finished = true;
+        Value = AValue;
+        Loop.quit();
+    });
+    QTimer::singleShot(ScriptDeadline, &Loop, &QEventLoop::quit);
+    if (!Finished)
+        Loop.exec(QEventLoop::ExcludeUserInputEvents);
+    *Alive = false;
+    if (!Finished)
+        throw Exception(QStringLiteral("The bare page did not answer a script in time"));
+    return Value;
+}
+
+QString TBarePage::SerializeDocument()
+{
+    return Evaluate(QStringLiteral(
+        "(document.doctype ? new XMLSerializer().serializeToString(document.doctype) + '\\n' : '')"
+        " + document.documentElement.outerHTML")).toString();
+}

@@ -1,0 +1,294 @@
+// Runs the benchmark's measurements and prints the table of results.
+#include "bench/BenchRunner.h"
+
+#include "bench/BarePage.h"
+#include "bench/BenchTiming.h"
+#include "bench/DocumentGenerator.h"
+#include "bench/EditorSubject.h"
+#include "engine/EngineErrors.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTextStream>
+#include <cstdio>
+#include <memory>
+
+using BenchTiming::PumpEvents;
+using BenchTiming::Time;
+
+namespace {
+
+constexpr qint64 KB = 1024;
+constexpr qint64 MB = 1024 * 1024;
+
+QString SizeLabel(qint64 ASize)
+{
+    return ASize >= MB ? QStringLiteral("%1 MB").arg(ASize / MB) : QStringLiteral("%1 KB").arg(ASize / KB);
+}
+
+void Print(const QString &ALine)
+{
+    std::fputs(qPrintable(ALine + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+QByteArray ReadFile(const QString &AFileName)
+{
+    QFile File(AFileName);
+    if (!File.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, File.errorString()));
+    return File.readAll();
+}
+
+void WriteFile(const QString &AFileName, const QByteArray &ABytes)
+{
+    QFile File(AFileName);
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, File.errorString()));
+    if (File.write(ABytes) != ABytes.size())
+        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, File.errorString()));
+}
+
+// A script argument as JSON, the way the engine layer passes its arguments too.
+QString Json(const QString &AText)
+{
+    const QByteArray Array = QJsonDocument(QJsonArray{AText}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(Array.mid(1, Array.size() - 2));
+}
+
+const QString SelectBody = QStringLiteral(
+    "document.designMode = 'on'; getSelection().selectAllChildren(document.body); getSelection().toString().length");
+
+} // namespace
+
+TBenchRunner::TBenchRunner(const TBenchOptions &AOptions)
+    : FOptions(AOptions)
+{
+}
+
+TBenchRunner::~TBenchRunner() = default;
+
+QString TBenchRunner::DocumentFile(qint64 ASize)
+{
+    auto Found = FFiles.constFind(ASize);
+    if (Found != FFiles.constEnd())
+        return *Found;
+    const QString FileName = FDir.filePath(QStringLiteral("document-%1.html").arg(ASize));
+    TDocumentGenerator().WriteFile(FileName, ASize);
+    const QByteArray Bytes = ReadFile(FileName);
+    Check(Bytes.size() == ASize, QStringLiteral("the %1 document has exactly %2 bytes").arg(SizeLabel(ASize)).arg(ASize));
+    Print(QStringLiteral("document %1: %2 bytes, sha1 %3").arg(SizeLabel(ASize)).arg(Bytes.size())
+              .arg(QString::fromLatin1(QCryptographicHash::hash(Bytes, QCryptographicHash::Sha1).toHex().left(12))));
+    FFiles.insert(ASize, FileName);
+    return FileName;
+}
+
+QString TBenchRunner::OutputFile(const QString &AName) const
+{
+    return FDir.filePath(AName);
+}
+
+void TBenchRunner::Check(bool ACondition, const QString &AWhat)
+{
+    if (ACondition)
+        return;
+    FFailures << AWhat;
+    Print(QStringLiteral("CHECK FAILED: %1").arg(AWhat));
+}
+
+void TBenchRunner::Report(const QString &AOperation, const QVector<double> &AEditor, const QVector<double> &ABare,
+                          double ATarget)
+{
+    TResult Result{AOperation, BenchTiming::Median(AEditor), BenchTiming::Median(ABare), ATarget};
+    FResults << Result;
+    QStringList Editor, Bare;
+    for (double Value : AEditor)
+        Editor << QString::number(Value, 'f', 1);
+    for (double Value : ABare)
+        Bare << QString::number(Value, 'f', 1);
+    Print(QStringLiteral("  %1: editor [%2] ms, bare [%3] ms").arg(AOperation, Editor.join(QLatin1Char(' ')),
+                                                                   Bare.join(QLatin1Char(' '))));
+}
+
+void TBenchRunner::MeasureStartUp()
+{
+    // The first page of the process starts the engine itself; neither side pays that here.
+    {
+        TEditorSubject Editor;
+        Editor.Settle();
+    }
+    PumpEvents(300);
+    {
+        TBarePage Bare;
+    }
+    PumpEvents(300);
+
+    QVector<double> Editor, Bare;
+    for (int Run = 0; Run < FOptions.Runs; ++Run) {
+        std::unique_ptr<TEditorSubject> Subject;
+        Editor << Time([&] { Subject = std::make_unique<TEditorSubject>(); });
+        Check(Subject->Evaluate(QStringLiteral("document.designMode")).toString() == QLatin1String("on"),
+              QStringLiteral("the editor starts with its blank document in design mode"));
+        Subject->Settle();
+        Subject.reset();
+        PumpEvents(300);
+
+        std::unique_ptr<TBarePage> Page;
+        Bare << Time([&] { Page = std::make_unique<TBarePage>(); });
+        Page.reset();
+        PumpEvents(300);
+    }
+    Report(QStringLiteral("start-up to an editable blank document"), Editor, Bare, 1.2);
+}
+
+void TBenchRunner::MeasureLoadAndSave(qint64 ASize, int ARuns, double ATarget)
+{
+    const QString Document = DocumentFile(ASize);
+    const QString EditorOutput = OutputFile(QStringLiteral("editor-saved.html"));
+    const QString BareOutput = OutputFile(QStringLiteral("bare-saved.html"));
+    const QString CountElements = QStringLiteral("document.getElementsByTagName('*').length");
+    TEditorSubject Editor;
+    Editor.Settle();
+    TBarePage Bare;
+
+    QVector<double> EditorLoad, BareLoad, EditorSave, BareSave;
+    for (int Run = 0; Run < ARuns; ++Run) {
+        EditorLoad << Time([&] { Editor.LoadFromFile(Document); });
+        Editor.Settle();
+        BareLoad << Time([&] { Bare.LoadBytes(ReadFile(Document)); });
+        if (Run == 0)
+            Check(Editor.Evaluate(CountElements).toInt() == Bare.Evaluate(CountElements).toInt()
+                      && Bare.Evaluate(CountElements).toInt() > 10,
+                  QStringLiteral("the editor and the bare page load the same %1 document").arg(SizeLabel(ASize)));
+
+        EditorSave << Time([&] { Editor.SaveToFile(EditorOutput); });
+        BareSave << Time([&] { WriteFile(BareOutput, Bare.SerializeDocument().toUtf8()); });
+        if (Run == 0) {
+            const qint64 EditorBytes = QFileInfo(EditorOutput).size(), BareBytes = QFileInfo(BareOutput).size();
+            Check(EditorBytes == BareBytes, QStringLiteral("the editor saves as many bytes as one serialisation "
+                                                          "of the %1 document (%2 and %3)")
+                                                .arg(SizeLabel(ASize)).arg(EditorBytes).arg(BareBytes));
+        }
+        PumpEvents(100);
+    }
+    Report(QStringLiteral("load %1 (LoadFromFile)").arg(SizeLabel(ASize)), EditorLoad, BareLoad, ATarget);
+    Report(QStringLiteral("save %1 (SaveToFile)").arg(SizeLabel(ASize)), EditorSave, BareSave, ATarget);
+}
+
+void TBenchRunner::MeasureRoundTrip()
+{
+    TEditorSubject Editor;
+    Editor.Settle();
+    TBarePage Bare;
+    const QString Query = QStringLiteral("document.queryCommandState('bold')");
+    for (int Run = 0; Run < 5; ++Run) {
+        Editor.QueryBold();
+        Bare.Evaluate(Query);
+    }
+    QVector<double> EditorTimes, BareTimes;
+    for (int Run = 0; Run < FOptions.RoundTrips; ++Run) {
+        EditorTimes << Time([&] { Editor.QueryBold(); });
+        BareTimes << Time([&] { Bare.Evaluate(Query); });
+    }
+    Report(QStringLiteral("one engine round trip (queryCommandState)"), EditorTimes, BareTimes, 0);
+}
+
+void TBenchRunner::MeasureCommand(const QString &AOperation,
+                                  const std::function<void(TEditorSubject &)> &AEditorCommand,
+                                  const QString &ABareScript, const QString &ACheck)
+{
+    const QString Document = DocumentFile(100 * KB);
+    const QByteArray Bytes = ReadFile(Document);
+    TEditorSubject Editor;
+    TBarePage Bare;
+    QVector<double> EditorTimes, BareTimes;
+    // Every run starts from the freshly loaded document with the whole body selected.
+    for (int Run = 0; Run < FOptions.Runs; ++Run) {
+        Editor.LoadFromFile(Document);
+        Editor.Edit();
+        Check(Editor.Evaluate(SelectBody).toInt() > 0, QStringLiteral("the editor's body is selected"));
+        Editor.Settle();
+        EditorTimes << Time([&] { AEditorCommand(Editor); });
+        Editor.Settle();
+
+        Bare.LoadBytes(Bytes);
+        Check(Bare.Evaluate(SelectBody).toInt() > 0, QStringLiteral("the bare page's body is selected"));
+        BareTimes << Time([&] { Bare.Evaluate(ABareScript); });
+        if (Run == 0) {
+            const QVariant EditorResult = Editor.Evaluate(ACheck), BareResult = Bare.Evaluate(ACheck);
+            Check(EditorResult == BareResult, QStringLiteral("%1 gives the same result in the editor and the bare page "
+                                                             "(%2 and %3 for %4)")
+                                                  .arg(AOperation, EditorResult.toString(), BareResult.toString(), ACheck));
+        }
+    }
+    Report(AOperation, EditorTimes, BareTimes, 1.2);
+}
+
+void TBenchRunner::MeasureHtmlEditStreams(qint64, int)
+{
+}
+
+void TBenchRunner::PrintTable() const
+{
+    Print(QString());
+    Print(QStringLiteral("%1 %2 %3 %4  %5").arg(QStringLiteral("operation (median)"), -46)
+              .arg(QStringLiteral("editor ms"), 10).arg(QStringLiteral("bare ms"), 10)
+              .arg(QStringLiteral("ratio"), 6).arg(QStringLiteral("target")));
+    for (const TResult &Result : FResults) {
+        const double Ratio = Result.Bare > 0 ? Result.Editor / Result.Bare : 0;
+        QString Target = QStringLiteral("-");
+        if (Result.Target > 0)
+            Target = QStringLiteral("<= %1 %2").arg(Result.Target, 0, 'f', 2)
+                         .arg(Ratio <= Result.Target ? QStringLiteral("met") : QStringLiteral("MISSED"));
+        Print(QStringLiteral("%1 %2 %3 %4  %5").arg(Result.Operation, -46).arg(Result.Editor, 10, 'f', 1)
+                  .arg(Result.Bare, 10, 'f', 1).arg(Ratio, 6, 'f', 2).arg(Target));
+    }
+    if (!FFailures.isEmpty()) {
+        Print(QString());
+        Print(QStringLiteral("%1 check(s) failed:").arg(FFailures.size()));
+        for (const QString &Failure : FFailures)
+            Print(QStringLiteral("  ") + Failure);
+    }
+}
+
+int TBenchRunner::Run()
+{
+    if (!FDir.isValid())
+        throw EFCreateError(QStringLiteral("Cannot create a temporary folder for the benchmark documents"));
+    Print(QStringLiteral("ZoHTML benchmark: TZoHTMLEditor shown in a window versus a bare QWebEnginePage; "
+                         "median of %1 runs (%2 for 10 MB)").arg(FOptions.Runs).arg(FOptions.LargeRuns));
+    QVector<qint64> Sizes{100 * KB, 1 * MB};
+    if (FOptions.Large)
+        Sizes << 10 * MB;
+
+    MeasureStartUp();
+    for (qint64 Size : Sizes)
+        MeasureLoadAndSave(Size, Size >= 10 * MB ? FOptions.LargeRuns : FOptions.Runs, Size >= MB ? 1.1 : 0);
+    MeasureRoundTrip();
+    MeasureCommand(QStringLiteral("Bold over a selected 100 KB body"), [](TEditorSubject &AEditor) { AEditor.Bold(); },
+                   QStringLiteral("document.execCommand('bold', false, null)"),
+                   QStringLiteral("document.getElementsByTagName('b').length"));
+
+    QString Table = QStringLiteral("<table border=1 cellspacing=0 style=\"border-collapse:collapse\" bordercolor=\"#000000\">");
+    for (int Row = 0; Row < 50; ++Row)
+        Table += QStringLiteral("<tr>") + QStringLiteral("<td>&nbsp;</td>").repeated(20) + QStringLiteral("</tr>");
+    Table += QStringLiteral("</table>");
+    MeasureCommand(QStringLiteral("InsertTable(20, 50) over a selected 100 KB body"),
+                   [](TEditorSubject &AEditor) { AEditor.InsertTable(20, 50); },
+                   QStringLiteral("document.execCommand('insertHTML', false, %1)").arg(Json(Table)),
+                   QStringLiteral("document.getElementsByTagName('td').length"));
+    MeasureCommand(QStringLiteral("FontName over a selected 100 KB body"),
+                   [](TEditorSubject &AEditor) { AEditor.FontName(QStringLiteral("Arial")); },
+                   QStringLiteral("document.execCommand('fontName', false, '\"Arial\"')"),
+                   QStringLiteral("document.querySelectorAll('font[face=\"Arial\"]').length"));
+
+    for (qint64 Size : Sizes)
+        if (Size >= MB)
+            MeasureHtmlEditStreams(Size, Size >= 10 * MB ? FOptions.LargeRuns : FOptions.Runs);
+
+    PrintTable();
+    return FFailures.isEmpty() ? 0 : 1;
+}
