@@ -184,6 +184,11 @@
       if (document.doctype) doctype = new XMLSerializer().serializeToString(document.doctype) + '\n';
       return doctype + root.outerHTML;
     },
+    find: (text, matchCase, backward) => {
+      const found = window.find(text, matchCase, backward, true, false, false, false);
+      notify();
+      return found;
+    },
     release: () => {},
     spin: (ms) => { const end = Date.now() + ms; while (Date.now() < end) {} return true; },
   };

@@ -21,7 +21,6 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTimer>
-#include <QWebEngineFindTextResult>
 #include <QWebEngineLoadingInfo>
 #include <QRegularExpression>
 #include <QWebEnginePage>
@@ -632,20 +631,15 @@ void TWebEngineBackend::PageSetup()
 void TWebEngineBackend::ShowFindDialog()
 {
     if (!FFindDialog) {
-        QPointer<QWebEnginePage> Page = FPage;
-        FFindDialog = new TFindDialog(FView, [Page](const QString &AText, bool ACase, bool ABackward,
+        std::weak_ptr<TWebEngineBackend> Weak = weak_from_this();
+        FFindDialog = new TFindDialog(FView, [Weak](const QString &AText, bool ACase, bool ABackward,
                                                     std::function<void(bool)> ADone) {
-            if (!Page)
-                return;
-            QWebEnginePage::FindFlags Flags;
-            if (ACase)
-                Flags |= QWebEnginePage::FindCaseSensitively;
-            if (ABackward)
-                Flags |= QWebEnginePage::FindBackward;
-            // The engine does not search again when only the case flag changes: reset it first.
-            Page->findText(QString());
-            Page->findText(AText, Flags, [ADone](const QWebEngineFindTextResult &AResult) {
-                ADone(AResult.numberOfMatches() > 0);
+            RunGuarded([&] {
+                auto Self = Weak.lock();
+                if (!Self)
+                    return;
+                // The page's own find selects the match, so a command run next applies to it.
+                ADone(Self->Call(QStringLiteral("find"), {AText, ACase, ABackward}).toBool());
             });
         });
     }
