@@ -1,0 +1,168 @@
+// frmMain: TForm1, the demonstration main window with its tool bar bound to the editor control.
+#include "app/frmMain.h"
+
+#include "app/ImageList.h"
+#include "app/ToolButton.h"
+#include "editor/ZoHTMLEditor.h"
+#include "engine/ExceptionGuard.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+// ImageList1's glyphs by index: an icon-theme name, with a bundled image of the same name for
+// desktops whose theme lacks it.
+const char *const GlyphNames[] = {
+    "document-new",          // 0
+    "document-open",         // 1 dbOpenDocument
+    "document-save-as",      // 2 dbSaveDocument
+    "document-print",        // 3
+    "edit-cut",              // 4 dbCut
+    "edit-copy",             // 5 dbCopy
+    "edit-paste",            // 6 dbPaste
+    "edit-undo",             // 7 dbUndo
+    "edit-redo",             // 8 dbRedo
+    "edit-find",             // 9 dbFind
+    "edit-find-replace",     // 10
+    "insert-link",           // 11 dbInsertLink
+    "insert-image",          // 12 dbInsertImage
+    "document-edit",         // 13 dbEditDocument
+    "document-print-preview", // 14
+    "transform-move",        // 15 dbMakeAbsolute
+    "format-text-color",     // 16 dbFGColor
+    "format-fill-color",     // 17 dbBGColor
+    "format-text-bold",      // 18 dbBold
+    "format-text-italic",    // 19 dbItalic
+    "format-text-underline", // 20 dbUnderline
+    "format-justify-left",   // 21 dbAlignLeft
+    "format-justify-center", // 22 dbAlignCenter
+    "format-justify-right",  // 23 dbAlignright
+    "format-list-ordered",   // 24 dbNumberedList
+    "format-list-unordered", // 25 dbBulletedList
+    "format-indent-less",    // 26 dbIdentLeft
+    "format-indent-more",    // 27 dbIdentRight
+    "insert-table",          // 28
+};
+}
+
+TForm1::TForm1(QWidget *AOwner) : QWidget(AOwner)
+{
+    setupUi(this);
+    // Tahoma at 11 pixels; where it is missing, the font system picks the nearest sans serif.
+    QFont Tahoma(QStringLiteral("Tahoma"));
+    Tahoma.setStyleHint(QFont::SansSerif);
+    Tahoma.setPixelSize(11);
+    setFont(Tahoma);
+    Panel2->setBackgroundRole(QPalette::Highlight);
+
+    ImageList1 = new TImageList(16, 16, this);
+    ImageList1->setObjectName(QStringLiteral("ImageList1"));
+    LoadGlyphs();
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+
+    ConnectClick(Button1, &TForm1::Button1Click);
+    ConnectClick(dbOpenDocument, &TForm1::dbOpenDocumentClick);
+    ConnectClick(dbEditDocument, &TForm1::dbEditDocumentClick);
+    ConnectClick(dbSaveDocument, &TForm1::dbSaveDocumentClick);
+
+    RunGuarded([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::LoadGlyphs()
+{
+    for (const char *Name : GlyphNames) {
+        const QString Theme = QLatin1String(Name);
+        ImageList1->Add(QIcon::fromTheme(Theme, QIcon(QStringLiteral(":/glyphs/%1.png").arg(Theme))));
+    }
+    const auto Buttons = toolbarDBHTMLEditor->findChildren<TToolButton *>();
+    for (TToolButton *Button : Buttons)
+        if (Button->ImageIndex() >= 0)
+            Button->setIcon(ImageList1->GetIcon(Button->ImageIndex()));
+}
+
+void TForm1::ConnectClick(QAbstractButton *AButton, void (TForm1::*AHandler)(QObject *))
+{
+    connect(AButton, &QAbstractButton::clicked, this,
+            [this, AButton, AHandler] { RunGuarded([&] { (this->*AHandler)(AButton); }); });
+}
+
+void TForm1::FormCreate(QObject *)
+{
+    FEditor = new TZoHTMLEditor(this);
+    FEditor->setParent(TabSheet1);
+    // The editor fills the page between the tool bar (above it) and Panel2 (below it).
+    TabSheet1Layout->insertWidget(TabSheet1Layout->indexOf(Panel2), FEditor, 1);
+    ConnectToolButtons();
+}
+
+void TForm1::FormClose(QObject *, TCloseAction &)
+{
+    delete FEditor;
+    FEditor = nullptr;
+}
+
+void TForm1::closeEvent(QCloseEvent *AEvent)
+{
+    TCloseAction Action = caFree;
+    RunGuarded([&] { FormClose(this, Action); });
+    if (Action == caNone)
+        AEvent->ignore();
+    else
+        AEvent->accept();
+}
+
+void TForm1::ConnectToolButtons()
+{
+    using C = TZoHTMLEditorCommand;
+    FEditor->ConnectClickableControlToCommand(C::hecBulletList, dbBulletedList);
+    FEditor->ConnectClickableControlToCommand(C::hecCopy, dbCopy);
+    FEditor->ConnectClickableControlToCommand(C::hecPaste, dbPaste);
+    FEditor->ConnectClickableControlToCommand(C::hecCut, dbCut);
+    FEditor->ConnectClickableControlToCommand(C::hecRedo, dbRedo);
+    FEditor->ConnectClickableControlToCommand(C::hecUndo, dbUndo);
+    FEditor->ConnectClickableControlToCommand(C::hecForegroundColor, dbFGColor);
+    FEditor->ConnectClickableControlToCommand(C::hecSearch, dbFind);
+    FEditor->ConnectClickableControlToCommand(C::hecIdentLeft, dbIdentLeft);
+    FEditor->ConnectClickableControlToCommand(C::hecIdentRight, dbIdentRight);
+    FEditor->ConnectClickableControlToCommand(C::hecInsertImage, dbInsertImage);
+    FEditor->ConnectClickableControlToCommand(C::hecCreateLink, dbInsertLink);
+    FEditor->ConnectClickableControlToCommand(C::hecItalic, dbItalic);
+    FEditor->ConnectClickableControlToCommand(C::hecNumberedList, dbNumberedList);
+    FEditor->ConnectClickableControlToCommand(C::hecUnderLine, dbUnderline);
+    FEditor->ConnectClickableControlToCommand(C::hecAlignLeft, dbAlignLeft);
+    FEditor->ConnectClickableControlToCommand(C::hecAlignCenter, dbAlignCenter);
+    FEditor->ConnectClickableControlToCommand(C::hecAlignRight, dbAlignright);
+    FEditor->ConnectClickableControlToCommand(C::hecBold, dbBold);
+    FEditor->ConnectClickableControlToCommand(C::hecBackGroundColor, dbBGColor);
+}
+
+void TForm1::dbEditDocumentClick(QObject *)
+{
+    if (FEditor)
+        FEditor->Edit();
+}
+
+void TForm1::dbOpenDocumentClick(QObject *)
+{
+    // Loading leaves design mode alone: the user presses dbEditDocument to edit the new document.
+    if (FEditor && OpenDialog1->exec() == QDialog::Accepted)
+        FEditor->LoadFromFile(OpenDialog1->selectedFiles().value(0));
+}
+
+void TForm1::dbSaveDocumentClick(QObject *)
+{
+    if (FEditor)
+        FEditor->SaveAs();
+}
+
+void TForm1::Button1Click(QObject *)
+{
+    // The list is the control's copy of the document's HTML: changing it changes nothing shown.
+    if (FEditor)
+        FEditor->HTMLText()->SetText(QStringLiteral("<b>test</b> test"));
+}

@@ -1,0 +1,56 @@
+// frmMain: TForm1, the demonstration main window with its tool bar bound to the editor control.
+#pragma once
+
+#include "ui_frmMain.h"
+
+#include <QWidget>
+
+class QFileDialog;
+class TImageList;
+class TZoHTMLEditor;
+
+// What happens to a form after its close handler: nothing (the close is refused), hide, free
+// or minimise.
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+// The main window. Its components come from its form description (frmMain.ui), one field per
+// component. FormCreate (run when the form is constructed) puts one editor control on the
+// "HTML Editor" page between the tool bar and Panel2 and binds twenty tool-bar buttons to the
+// control's commands; FormClose (run when the window closes) destroys the control before the
+// form itself goes. Every handler runs guarded: an exception is shown, and the form keeps working.
+class TForm1 : public QWidget, public Ui::TForm1
+{
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *AOwner = nullptr);
+    ~TForm1() override;
+
+    // The tool bar's 29 glyphs of 16 x 16 pixels, picked by the buttons' ImageIndex.
+    TImageList *ImageList1 = nullptr;
+    QFileDialog *OpenDialog1 = nullptr;
+
+    // The editor control from FormCreate to FormClose; null outside that time.
+    TZoHTMLEditor *Editor() const { return FEditor; }
+
+    void FormCreate(QObject *Sender);
+    void FormClose(QObject *Sender, TCloseAction &Action);
+    void dbEditDocumentClick(QObject *Sender);
+    void dbOpenDocumentClick(QObject *Sender);
+    void dbSaveDocumentClick(QObject *Sender);
+    void Button1Click(QObject *Sender);
+
+protected:
+    void closeEvent(QCloseEvent *AEvent) override;
+
+private:
+    void ConnectToolButtons();
+    // Fills ImageList1 and gives every tool-bar button the glyph its ImageIndex names.
+    void LoadGlyphs();
+    // Runs AHandler(ASender) whenever AButton is clicked.
+    void ConnectClick(QAbstractButton *AButton, void (TForm1::*AHandler)(QObject *));
+
+    TZoHTMLEditor *FEditor = nullptr;
+};
+
+// The main form created at start-up.
+extern TForm1 *Form1;
