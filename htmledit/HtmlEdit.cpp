@@ -1,0 +1,285 @@
+// THtmlEdit: the self-contained WYSIWYG document editor component.
+#include "htmledit/HtmlEdit.h"
+
+#include "engine/EngineRuntime.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTimer>
+#include <QtEndian>
+
+namespace {
+
+// The unit starts the engine runtime with the application and stops it when the application
+// ends; errors from stopping are ignored.
+void FinalizeUnit()
+{
+    try {
+        OleUninitialize();
+    } catch (...) {
+    }
+}
+void InitializeUnit()
+{
+    OleInitialize(nullptr);
+    qAddPostRoutine(FinalizeUnit);
+}
+
+QByteArray ToUtf16LE(const QString &AText)
+{
+    QByteArray Bytes(AText.size() * 2, Qt::Uninitialized);
+    qToLittleEndian<char16_t>(AText.utf16(), AText.size(), Bytes.data());
+    return Bytes;
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(InitializeUnit)
+
+int THtmlEdit::DocumentTimeout = 60000;
+
+THtmlEdit::THtmlEdit(QWidget *AOwner)
+    : TWebBrowser(AOwner)
+{
+    Navigate(QStringLiteral("about:blank"));
+    WaitForBlankDocument();
+    FHTMLDocument = Supports<IHTMLDocument2>(Document());
+    FEdit = std::make_unique<TEditCommander>(FHTMLDocument);
+    // The folder is kept whole, however long the path.
+    SetImageFolder(QDir::tempPath() + QLatin1Char('/'));
+    SetReadOnly(false);
+    SetCharSet(QStringLiteral("gb2312"));
+}
+
+THtmlEdit::~THtmlEdit()
+{
+    FEdit.reset();
+}
+
+void THtmlEdit::WaitForBlankDocument()
+{
+    auto Ready = [this] { return Document() && ReadyState() == READYSTATE_COMPLETE; };
+    if (Ready())
+        return;
+    // The engine delivers its first document asynchronously; wait in a local loop that leaves
+    // user input queued, checking on a short timer so that a quiet queue cannot stall us.
+    QEventLoop Loop;
+    QElapsedTimer Elapsed;
+    Elapsed.start();
+    QTimer Poll;
+    QObject::connect(&Poll, &QTimer::timeout, &Loop, [&] {
+        if (Ready() || Elapsed.elapsed() >= DocumentTimeout)
+            Loop.quit();
+    });
+    Poll.start(10);
+    Loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!Ready())
+        throw EOleException(QStringLiteral("The browser's blank document did not arrive within %1 seconds")
+                                .arg(DocumentTimeout / 1000.0));
+}
+
+IDispatchPtr THtmlEdit::CurrentDocument()
+{
+    const QVariant Document = OleObject()->GetProperty(QStringLiteral("document"));
+    auto Result = Document.value<IDispatchPtr>();
+    if (!Result)
+        throw EOleException(QStringLiteral("The browser has no document"));
+    return Result;
+}
+
+QString THtmlEdit::NewDocumentTemplate()
+{
+    static const char *const Lines[] = {
+        "<HTML>",
+        "<HEAD>",
+        "<META NAME=\"GENERATOR\" CONTENT=\"QUILLMARK\">",
+        "<TITLE>NewDocument</TITLE>",
+        "</HEAD>",
+        "<BODY>",
+        "</BODY>",
+        "</HTML>",
+    };
+    QString Text;
+    for (const char *Line : Lines)
+        Text += QLatin1String(Line) + QLatin1String("\r\n");
+    return Text;
+}
+
+void THtmlEdit::New()
+{
+    CurrentDocument()->Invoke(QStringLiteral("close"), {});
+    CurrentDocument()->Invoke(QStringLiteral("clear"), {});
+    CurrentDocument()->Invoke(QStringLiteral("write"), {NewDocumentTemplate()});
+}
+
+void THtmlEdit::Clear()
+{
+    New();
+}
+
+void THtmlEdit::Write(const QString &AHTML)
+{
+    New();
+    CurrentDocument()->Invoke(QStringLiteral("write"), {AHTML});
+}
+
+void THtmlEdit::Append(const QString &AMessage)
+{
+    CurrentDocument()->Invoke(QStringLiteral("write"), {AMessage});
+}
+
+void THtmlEdit::Insert(const QString &AMessage)
+{
+    ReplaceSelection(FHTMLDocument, AMessage);
+}
+
+void THtmlEdit::LoadFromFile(const QString &AFileName)
+{
+    if (!QFileInfo(AFileName).isFile())
+        return;
+    QFile File(AFileName);
+    if (!File.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
+                              .arg(QFileInfo(AFileName).absoluteFilePath(), File.errorString()));
+    LoadFromStream(&File);
+}
+
+void THtmlEdit::Open(const QString &AFileName)
+{
+    LoadFromFile(AFileName);
+}
+
+void THtmlEdit::LoadFromStream(QIODevice *AHtmlStrem)
+{
+    // Everything from the current position on; a device without a size gives what it has.
+    const qint64 Count = AHtmlStrem->isSequential() ? AHtmlStrem->bytesAvailable()
+                                                    : AHtmlStrem->size() - AHtmlStrem->pos();
+    QByteArray Bytes;
+    if (Count > 0) {
+        Bytes = AHtmlStrem->read(Count);
+        // A stream that delivers less than it promised is reported, and the document stays.
+        if (Bytes.size() != Count)
+            throw EReadError(QStringLiteral("Stream read error: %1 of %2 bytes could be read")
+                                 .arg(Bytes.size()).arg(Count));
+    }
+    // Two bytes to a character; a final odd byte makes no character and is dropped.
+    QString Text(Bytes.size() / 2, Qt::Uninitialized);
+    qFromLittleEndian<char16_t>(Bytes.constData(), Text.size(), Text.data());
+    CurrentDocument()->Invoke(QStringLiteral("close"), {});
+    CurrentDocument()->Invoke(QStringLiteral("clear"), {});
+    CurrentDocument()->Invoke(QStringLiteral("write"), {Text});
+}
+
+void THtmlEdit::SaveToFile(const QString &FileName)
+{
+    // Written beside the target and renamed over it only when complete: a failed save leaves
+    // the old file as it was.
+    QSaveFile File(FileName);
+    if (!File.open(QIODevice::WriteOnly))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                                .arg(QFileInfo(FileName).absoluteFilePath(), File.errorString()));
+    SaveToStream(&File);
+    if (!File.commit())
+        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2")
+                              .arg(QFileInfo(FileName).absoluteFilePath(), File.errorString()));
+}
+
+void THtmlEdit::SaveToStream(QIODevice *Stream)
+{
+    const QByteArray Bytes = ToUtf16LE(GetHTML());
+    if (Stream->write(Bytes) != Bytes.size())
+        throw EWriteError(QStringLiteral("Stream write error. %1").arg(Stream->errorString()));
+}
+
+QString THtmlEdit::GetHTML()
+{
+    // A document without a body has no body HTML.
+    const IHTMLElementPtr Body = FHTMLDocument->body();
+    return Body ? Body->outerHTML() : QString();
+}
+
+void THtmlEdit::SetHTML(const QString &AValue)
+{
+    FHTMLDocument->write(QVariantList{AValue});
+}
+
+QString THtmlEdit::GetText()
+{
+    const IHTMLElementPtr Body = FHTMLDocument->body();
+    return Body ? Body->outerText() : QString();
+}
+
+void THtmlEdit::SetImageFolder(const QString &AValue)
+{
+    FImageFolder = AValue;
+    FEdit->SetImageFolder(AValue);
+}
+
+void THtmlEdit::SetReadOnly(bool AValue)
+{
+    FReadOnly = AValue;
+    FHTMLDocument->setDesignMode(AValue ? QStringLiteral("Off") : QStringLiteral("On"));
+}
+
+void THtmlEdit::SetCharSet(const QString &AValue)
+{
+    FCharSet = AValue;
+    FHTMLDocument->setCharset(AValue);
+}
+
+void THtmlEdit::ExecuteBrowserCommand(int ACommand)
+{
+    ExecWB(ACommand, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr);
+}
+
+void THtmlEdit::Copy() { ExecuteBrowserCommand(OLECMDID_COPY); }
+void THtmlEdit::Cut() { ExecuteBrowserCommand(OLECMDID_CUT); }
+void THtmlEdit::Paste() { ExecuteBrowserCommand(OLECMDID_PASTE); }
+void THtmlEdit::Undo() { ExecuteBrowserCommand(OLECMDID_UNDO); }
+void THtmlEdit::Redo() { ExecuteBrowserCommand(OLECMDID_REDO); }
+void THtmlEdit::SelectAll() { ExecuteBrowserCommand(OLECMDID_SELECTALL); }
+void THtmlEdit::Save() { ExecuteBrowserCommand(OLECMDID_SAVE); }
+void THtmlEdit::SaveAs() { ExecuteBrowserCommand(OLECMDID_SAVEAS); }
+void THtmlEdit::PrintPageSetup() { ExecuteBrowserCommand(OLECMDID_PAGESETUP); }
+void THtmlEdit::PrintPreview() { ExecuteBrowserCommand(OLECMDID_PRINTPREVIEW); }
+
+void THtmlEdit::Print(bool APreview)
+{
+    ExecuteBrowserCommand(APreview ? OLECMDID_PRINTPREVIEW : OLECMDID_PRINT);
+}
+
+void THtmlEdit::SetFocus()
+{
+    setFocus(Qt::OtherFocusReason);
+    FHTMLDocument->parentWindow()->focus();
+}
+
+bool THtmlEdit::CanFocus() const
+{
+    const QWidget *Form = window();
+    if (Form == this)
+        return false;
+    // Only controls disabled on their own count; the form's own state is not looked at.
+    for (const QWidget *Control = this; Control && Control != Form; Control = Control->parentWidget())
+        if (Control->testAttribute(Qt::WA_ForceDisabled))
+            return false;
+    return true;
+}
+
+void THtmlEdit::OnMessage(tagMSG &Msg, bool &Handled)
+{
+    if (Msg.message != WM_RBUTTONDOWN)
+        return;
+    const QPoint Position = QCursor::pos();
+    if (WindowClassName(QApplication::widgetAt(Position)) != QLatin1String("Internet Explorer_Server"))
+        return;
+    if (FPopupMenu)
+        FPopupMenu->popup(Position);
+    Handled = true;
+}
