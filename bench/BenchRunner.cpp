@@ -5,8 +5,10 @@
 #include "bench/BenchTiming.h"
 #include "bench/DocumentGenerator.h"
 #include "bench/EditorSubject.h"
+#include "bench/HtmlEditSubject.h"
 #include "engine/EngineErrors.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +37,14 @@ void Print(const QString &ALine)
     std::fflush(stdout);
 }
 
+// The machine is shared: its load says how far the figures can be trusted.
+void PrintLoadAverage()
+{
+    QFile File(QStringLiteral("/proc/loadavg"));
+    if (File.open(QIODevice::ReadOnly))
+        Print(QStringLiteral("load average: %1").arg(QString::fromLatin1(File.readLine().trimmed())));
+}
+
 QByteArray ReadFile(const QString &AFileName)
 {
     QFile File(AFileName);
@@ -50,6 +60,12 @@ void WriteFile(const QString &AFileName, const QByteArray &ABytes)
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, File.errorString()));
     if (File.write(ABytes) != ABytes.size())
         throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, File.errorString()));
+}
+
+// Small times keep two decimals, so that a round trip of a fraction of a millisecond shows.
+QString Milliseconds(double AValue)
+{
+    return QString::number(AValue, 'f', AValue < 10 ? 2 : 1);
 }
 
 // A script argument as JSON, the way the engine layer passes its arguments too.
@@ -106,32 +122,28 @@ void TBenchRunner::Report(const QString &AOperation, const QVector<double> &AEdi
     FResults << Result;
     QStringList Editor, Bare;
     for (double Value : AEditor)
-        Editor << QString::number(Value, 'f', 1);
+        Editor << Milliseconds(Value);
     for (double Value : ABare)
-        Bare << QString::number(Value, 'f', 1);
+        Bare << Milliseconds(Value);
     Print(QStringLiteral("  %1: editor [%2] ms, bare [%3] ms").arg(AOperation, Editor.join(QLatin1Char(' ')),
                                                                    Bare.join(QLatin1Char(' '))));
 }
 
-void TBenchRunner::MeasureStartUp()
+void TBenchRunner::MeasureStartUp(const QString &AOperation,
+                                  const std::function<std::unique_ptr<TWindowSubject>()> &ACreate)
 {
     // The first page of the process starts the engine itself; neither side pays that here.
-    {
-        TEditorSubject Editor;
-        Editor.Settle();
-    }
+    ACreate()->Settle();
     PumpEvents(300);
-    {
-        TBarePage Bare;
-    }
+    TBarePage();
     PumpEvents(300);
 
     QVector<double> Editor, Bare;
     for (int Run = 0; Run < FOptions.Runs; ++Run) {
-        std::unique_ptr<TEditorSubject> Subject;
-        Editor << Time([&] { Subject = std::make_unique<TEditorSubject>(); });
+        std::unique_ptr<TWindowSubject> Subject;
+        Editor << Time([&] { Subject = ACreate(); });
         Check(Subject->Evaluate(QStringLiteral("document.designMode")).toString() == QLatin1String("on"),
-              QStringLiteral("the editor starts with its blank document in design mode"));
+              QStringLiteral("%1 ends in design mode").arg(AOperation));
         Subject->Settle();
         Subject.reset();
         PumpEvents(300);
@@ -141,7 +153,7 @@ void TBenchRunner::MeasureStartUp()
         Page.reset();
         PumpEvents(300);
     }
-    Report(QStringLiteral("start-up to an editable blank document"), Editor, Bare, 1.2);
+    Report(AOperation, Editor, Bare, 1.2);
 }
 
 void TBenchRunner::MeasureLoadAndSave(qint64 ASize, int ARuns, double ATarget)
@@ -227,8 +239,52 @@ void TBenchRunner::MeasureCommand(const QString &AOperation,
     Report(AOperation, EditorTimes, BareTimes, 1.2);
 }
 
-void TBenchRunner::MeasureHtmlEditStreams(qint64, int)
+void TBenchRunner::MeasureHtmlEditStreams(qint64 ASize, int ARuns)
 {
+    const QString Text = QString::fromUtf8(ReadFile(DocumentFile(ASize)));
+    // The component's stream format: UTF-16LE without a byte-order mark.
+    const QByteArray Utf16(reinterpret_cast<const char *>(Text.utf16()), Text.size() * qsizetype(sizeof(char16_t)));
+    const QString CountElements = QStringLiteral("document.getElementsByTagName('*').length");
+    THtmlEditSubject Editor;
+    Editor.Settle();
+    TBarePage Bare;
+
+    QVector<double> EditorLoad, BareLoad, EditorSave, BareSave;
+    for (int Run = 0; Run < ARuns; ++Run) {
+        QBuffer Input;
+        Input.setData(Utf16);
+        Input.open(QIODevice::ReadOnly);
+        EditorLoad << Time([&] { Editor.LoadFromStream(&Input); });
+        Editor.Settle();
+        Input.seek(0);
+        BareLoad << Time([&] {
+            const QByteArray Bytes = Input.readAll();
+            const QString Written = QString::fromUtf16(reinterpret_cast<const char16_t *>(Bytes.constData()),
+                                                       Bytes.size() / qsizetype(sizeof(char16_t)));
+            Bare.Evaluate(QStringLiteral("(function(t){document.open(); document.write(t); return true;})(%1)")
+                              .arg(Json(Written)));
+        });
+        if (Run == 0)
+            Check(Editor.Evaluate(CountElements).toInt() == Bare.Evaluate(CountElements).toInt()
+                      && Bare.Evaluate(CountElements).toInt() > 10,
+                  QStringLiteral("THtmlEdit and the bare page write the same %1 document").arg(SizeLabel(ASize)));
+
+        QBuffer EditorOutput, BareOutput;
+        EditorOutput.open(QIODevice::WriteOnly);
+        BareOutput.open(QIODevice::WriteOnly);
+        EditorSave << Time([&] { Editor.SaveToStream(&EditorOutput); });
+        BareSave << Time([&] {
+            const QString Body = Bare.Evaluate(QStringLiteral("document.body.outerHTML")).toString();
+            BareOutput.write(reinterpret_cast<const char *>(Body.utf16()), Body.size() * qsizetype(sizeof(char16_t)));
+        });
+        if (Run == 0)
+            Check(EditorOutput.size() == BareOutput.size(),
+                  QStringLiteral("THtmlEdit saves as many bytes as one serialisation of the %1 body (%2 and %3)")
+                      .arg(SizeLabel(ASize)).arg(EditorOutput.size()).arg(BareOutput.size()));
+        PumpEvents(100);
+    }
+    Report(QStringLiteral("THtmlEdit LoadFromStream %1").arg(SizeLabel(ASize)), EditorLoad, BareLoad, 1.2);
+    Report(QStringLiteral("THtmlEdit SaveToStream %1").arg(SizeLabel(ASize)), EditorSave, BareSave, 1.2);
 }
 
 void TBenchRunner::PrintTable() const
@@ -243,8 +299,8 @@ void TBenchRunner::PrintTable() const
         if (Result.Target > 0)
             Target = QStringLiteral("<= %1 %2").arg(Result.Target, 0, 'f', 2)
                          .arg(Ratio <= Result.Target ? QStringLiteral("met") : QStringLiteral("MISSED"));
-        Print(QStringLiteral("%1 %2 %3 %4  %5").arg(Result.Operation, -46).arg(Result.Editor, 10, 'f', 1)
-                  .arg(Result.Bare, 10, 'f', 1).arg(Ratio, 6, 'f', 2).arg(Target));
+        Print(QStringLiteral("%1 %2 %3 %4  %5").arg(Result.Operation, -46).arg(Milliseconds(Result.Editor), 10)
+                  .arg(Milliseconds(Result.Bare), 10).arg(Ratio, 6, 'f', 2).arg(Target));
     }
     if (!FFailures.isEmpty()) {
         Print(QString());
@@ -258,13 +314,17 @@ int TBenchRunner::Run()
 {
     if (!FDir.isValid())
         throw EFCreateError(QStringLiteral("Cannot create a temporary folder for the benchmark documents"));
-    Print(QStringLiteral("ZoHTML benchmark: TZoHTMLEditor shown in a window versus a bare QWebEnginePage; "
-                         "median of %1 runs (%2 for 10 MB)").arg(FOptions.Runs).arg(FOptions.LargeRuns));
+    Print(QStringLiteral("ZoHTML benchmark: TZoHTMLEditor and THtmlEdit shown in a window versus a bare "
+                         "QWebEnginePage; median of %1 runs (%2 for 10 MB)").arg(FOptions.Runs).arg(FOptions.LargeRuns));
+    PrintLoadAverage();
     QVector<qint64> Sizes{100 * KB, 1 * MB};
     if (FOptions.Large)
         Sizes << 10 * MB;
 
-    MeasureStartUp();
+    MeasureStartUp(QStringLiteral("start-up to an editable blank document"),
+                   [] { return std::make_unique<TEditorSubject>(); });
+    MeasureStartUp(QStringLiteral("THtmlEdit start-up to its editable document"),
+                   [] { return std::make_unique<THtmlEditSubject>(); });
     for (qint64 Size : Sizes)
         MeasureLoadAndSave(Size, Size >= 10 * MB ? FOptions.LargeRuns : FOptions.Runs, Size >= MB ? 1.1 : 0);
     MeasureRoundTrip();
@@ -290,5 +350,6 @@ int TBenchRunner::Run()
             MeasureHtmlEditStreams(Size, Size >= 10 * MB ? FOptions.LargeRuns : FOptions.Runs);
 
     PrintTable();
+    PrintLoadAverage();
     return FFailures.isEmpty() ? 0 : 1;
 }

@@ -6,9 +6,11 @@
 #include <QTemporaryDir>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 class TBarePage;
 class TEditorSubject;
+class TWindowSubject;
 
 struct TBenchOptions
 {
@@ -38,9 +40,7 @@ private:
         double Bare = 0;
         double Target = 0; // the highest acceptable ratio; 0 for none
     };
-    using TTimedPair = std::function<void(QVector<double> &AEditor, QVector<double> &ABare)>;
-
-    void MeasureStartUp();
+    void MeasureStartUp(const QString &AOperation, const std::function<std::unique_ptr<TWindowSubject>()> &ACreate);
     void MeasureLoadAndSave(qint64 ASize, int ARuns, double ATarget);
     void MeasureRoundTrip();
     void MeasureCommand(const QString &AOperation, const std::function<void(TEditorSubject &)> &AEditorCommand,

@@ -1,40 +1,15 @@
-// The editor control as the benchmark measures it, shown in a window.
+// The editor control TZoHTMLEditor as the benchmark measures it.
 #include "bench/EditorSubject.h"
 
-#include "bench/BarePage.h"
-#include "bench/BenchTiming.h"
 #include "editor/ZoHTMLEditor.h"
 #include "engine/EngineInterfaces.h"
 #include "engine/WebBrowser.h"
 
-#include <QVBoxLayout>
-#include <QWebEngineView>
-#include <QWidget>
-
 TEditorSubject::TEditorSubject()
 {
-    FWindow = new QWidget;
-    FWindow->setWindowTitle(QStringLiteral("ZoHTML benchmark"));
-    auto *Layout = new QVBoxLayout(FWindow);
-    Layout->setContentsMargins(0, 0, 0, 0);
-    FEditor = new TZoHTMLEditor(FWindow);
-    Layout->addWidget(FEditor);
-    FWindow->resize(1024, 768);
-    FWindow->show();
+    FEditor = new TZoHTMLEditor(Window());
+    Show(FEditor, FEditor->HTMLEditor());
     FEditor->Edit();
-}
-
-TEditorSubject::~TEditorSubject()
-{
-    delete FWindow;
-}
-
-QWebEnginePage *TEditorSubject::Page() const
-{
-    auto *View = qobject_cast<QWebEngineView *>(FEditor->HTMLEditor()->DocumentWindow());
-    if (!View)
-        throw Exception(QStringLiteral("The editor control shows no engine view"));
-    return View->page();
 }
 
 void TEditorSubject::LoadFromFile(const QString &AFileName)
@@ -50,11 +25,6 @@ void TEditorSubject::SaveToFile(const QString &AFileName)
 void TEditorSubject::Edit()
 {
     FEditor->Edit();
-}
-
-void TEditorSubject::SelectAll()
-{
-    FEditor->SelectAll();
 }
 
 void TEditorSubject::Bold()
@@ -75,15 +45,4 @@ void TEditorSubject::InsertTable(int ACol, int ARow)
 void TEditorSubject::FontName(const QString &AFontName)
 {
     FEditor->FontName(AFontName);
-}
-
-QVariant TEditorSubject::Evaluate(const QString &AScript)
-{
-    return TBarePage::EvaluateOn(Page(), AScript);
-}
-
-void TEditorSubject::Settle()
-{
-    Evaluate(QStringLiteral("document.body ? document.body.offsetHeight : 0"));
-    BenchTiming::PumpEvents(150);
 }

@@ -1,0 +1,38 @@
+// TWindowSubject: a browser-based control shown in a window, as the benchmark measures it.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class QWebEnginePage;
+class QWidget;
+class TWebBrowser;
+
+// A visible top-level window of a user's size around one control that shows an engine page.
+// The page is reached directly only to check results and to let rendering settle between
+// runs; what is measured are the control's own public operations (in the descendants).
+class TWindowSubject
+{
+public:
+    TWindowSubject();
+    virtual ~TWindowSubject();
+    TWindowSubject(const TWindowSubject &) = delete;
+    TWindowSubject &operator=(const TWindowSubject &) = delete;
+
+    // Runs AScript in the engine's isolated world of the control's page.
+    QVariant Evaluate(const QString &AScript);
+    // Forces layout and lets the window paint, so one run's rendering does not fall into the
+    // next run's time.
+    void Settle();
+
+protected:
+    // Puts AControl into the window and shows the window.
+    void Show(QWidget *AControl, TWebBrowser *ABrowser);
+    QWidget *Window() const { return FWindow; }
+
+private:
+    QWebEnginePage *Page() const;
+
+    QWidget *FWindow = nullptr;
+    TWebBrowser *FBrowser = nullptr;
+};
