@@ -197,6 +197,59 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EOleException, Document->body()->innerHTML());
     }
 
+    void tablesStyleAndWindow()
+    {
+        LoadBytes("<html><body><table><tr><td>a</td><td>b</td></tr></table><p>x</p>"
+                  "<table><tr><th>c</th></tr></table></body></html>");
+        auto Tables = Supports<IHTMLElementCollection>(Doc()->all()->tags(QStringLiteral("TABLE")));
+        QCOMPARE(Tables->length(), 2);
+        auto First = Supports<IHTMLTable>(Tables->item(0, 0));
+        auto Row = Supports<IHTMLTableRow>(First->rows()->item(0, 0));
+        QCOMPARE(Row->cells()->length(), 2);
+        auto Cell = Supports<IHTMLTableCell>(Row->cells()->item(1, 1));
+        QCOMPARE(Cell->cellIndex(), 1);
+        QCOMPARE(Supports<IHTMLElement>(Row->cells()->item(1, 1))->innerText(), QStringLiteral("b"));
+        QVERIFY_THROWS_EXCEPTION(EIntfCastError, Supports<IHTMLTable>(Row->cells()->item(0, 0)));
+        QVERIFY(!Tables->item(5, 5));
+
+        Doc()->body()->style()->setLineHeight(1.5);
+        QCOMPARE(Doc()->body()->style()->lineHeight().toString(), QStringLiteral("1.5"));
+        QVERIFY(Supports<IHTMLElement2>(Doc()->body())->scrollHeight() > 0);
+        Doc()->parentWindow()->scrollTo(0, 0);
+    }
+
+    void staleHandlesFailCleanly()
+    {
+        auto Body = Doc()->body();
+        LoadBytes("<html><body><p>replaced</p></body></html>");
+        QVERIFY_THROWS_EXCEPTION(EOleException, Body->innerHTML());
+        QCOMPARE(Doc()->body()->innerText(), QStringLiteral("replaced"));
+    }
+
+    void charsetChosenForSaving()
+    {
+        LoadBytes("<html><head><meta charset=\"utf-8\"></head><body><p>Привет</p></body></html>");
+        Doc()->setCharset(QStringLiteral("windows-1251"));
+        const QByteArray Saved = SaveBytes();
+        QStringEncoder Cyrillic("windows-1251");
+        QVERIFY(Saved.contains(QByteArray(Cyrillic.encode(QStringLiteral("Привет")))));
+        QVERIFY(Saved.contains("windows-1251"));
+        LoadBytes(Saved);
+        QCOMPARE(Doc()->body()->innerText(), QStringLiteral("Привет"));
+        QVERIFY_THROWS_EXCEPTION(EOleException, Doc()->setCharset(QStringLiteral("no-such-charset")));
+    }
+
+    void lateBoundDocumentCalls()
+    {
+        auto Document = FBrowser->OleObject()->GetProperty(QStringLiteral("document")).value<IDispatchPtr>();
+        QVERIFY(Document);
+        Document->Invoke(QStringLiteral("close"), {});
+        Document->Invoke(QStringLiteral("clear"), {});
+        Document->Invoke(QStringLiteral("write"), {QStringLiteral("<p>late</p>")});
+        QCOMPARE(BodyHTML(FBrowser.get()), QStringLiteral("<p>late</p>"));
+        QVERIFY_THROWS_EXCEPTION(EOleException, Document->Invoke(QStringLiteral("noSuchMethod"), {}));
+    }
+
     void runtimeIsBalanced()
     {
         const int Before = OleInitializeCount();
