@@ -1,0 +1,82 @@
+// The palette registration: the unit's registry, the Qt Designer plugin, and a .ui form that
+// names THtmlEdit loading into a working editor.
+#include "htmledit/HistoryFile.h"
+#include "htmledit/HtmlEdit.h"
+#include "htmledit/HtmlEditRegistry.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPluginLoader>
+#include <QTest>
+#include <QUiLoader>
+#include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
+
+class TestDesignerPlugin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void registryListsTheComponentsInOrder()
+    {
+        uHtmlEdit::Register();
+        uHtmlEdit::Register();
+        const QList<const QMetaObject *> Expected{&THtmlEdit::staticMetaObject, &THistoryFile::staticMetaObject};
+        QCOMPARE(THtmlEditRegistry::Components(QStringLiteral("HtmlEdit")), Expected);
+        QVERIFY(THtmlEditRegistry::Pages().contains(QStringLiteral("HtmlEdit")));
+    }
+
+    void pluginOffersAWorkingEditor()
+    {
+        QPluginLoader Loader(QStringLiteral(ZO_DESIGNER_PLUGIN));
+        QObject *Instance = Loader.instance();
+        QVERIFY2(Instance, qPrintable(Loader.errorString()));
+        auto *Collection = qobject_cast<QDesignerCustomWidgetCollectionInterface *>(Instance);
+        QVERIFY(Collection);
+        QCOMPARE(Collection->customWidgets().size(), 1);
+        QDesignerCustomWidgetInterface *Widget = Collection->customWidgets().first();
+        QCOMPARE(Widget->name(), QStringLiteral("THtmlEdit"));
+        QCOMPARE(Widget->group(), QStringLiteral("HtmlEdit"));
+        QVERIFY(Widget->domXml().contains(QStringLiteral("class=\"THtmlEdit\"")));
+
+        std::unique_ptr<QWidget> Created(Widget->createWidget(nullptr));
+        auto *Edit = qobject_cast<THtmlEdit *>(Created.get());
+        QVERIFY(Edit);
+        Edit->Write(QStringLiteral("<p>from the plugin</p>"));
+        QVERIFY(Edit->GetText().contains(QStringLiteral("from the plugin")));
+    }
+
+    void formFileLoadsAnEditor()
+    {
+        QByteArray Form(R"(<?xml version="1.0" encoding="UTF-8"?>
+<ui version="4.0">
+ <class>Form</class>
+ <widget class="QWidget" name="Form">
+  <layout class="QVBoxLayout" name="layout">
+   <item>
+    <widget class="THtmlEdit" name="editor">
+     <property name="CharSet"><string>utf-8</string></property>
+     <property name="HTML"><string>&lt;p&gt;stored&lt;/p&gt;</string></property>
+    </widget>
+   </item>
+  </layout>
+ </widget>
+</ui>
+)");
+        QBuffer Buffer(&Form);
+        QVERIFY(Buffer.open(QIODevice::ReadOnly));
+        QUiLoader Loader;
+        Loader.addPluginPath(QFileInfo(QStringLiteral(ZO_DESIGNER_PLUGIN)).absolutePath());
+        std::unique_ptr<QWidget> Widget(Loader.load(&Buffer));
+        QVERIFY2(Widget, qPrintable(Loader.errorString()));
+        auto *Edit = Widget->findChild<THtmlEdit *>(QStringLiteral("editor"));
+        QVERIFY(Edit);
+        QCOMPARE(Edit->CharSet(), QStringLiteral("utf-8"));
+        QVERIFY2(Edit->GetText().contains(QStringLiteral("stored")), qPrintable(Edit->GetHTML()));
+        Edit->Edit()->Bold();
+        Edit->Append(QStringLiteral("<p>more</p>"));
+        QVERIFY(Edit->GetText().contains(QStringLiteral("more")));
+    }
+};
+
+QTEST_MAIN(TestDesignerPlugin)
+#include "tst_designerplugin.moc"
