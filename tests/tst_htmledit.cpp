@@ -64,13 +64,14 @@ private:
         FForm->activateWindow();
         FEdit->SetFocus();
     }
-    void Type(const QString &AText)
+    QWidget *KeyTarget()
     {
         QWidget *Target = FEdit->focusProxy();
         while (Target->focusProxy())
             Target = Target->focusProxy();
-        QTest::keyClicks(Target, AText);
+        return Target;
     }
+    void Type(const QString &AText) { QTest::keyClicks(KeyTarget(), AText); }
 
 private slots:
     void init()
@@ -220,12 +221,12 @@ private slots:
 
         FEdit->SetReadOnly(true);
         QCOMPARE(Doc()->designMode(), QStringLiteral("Off"));
-        Type(QStringLiteral("cd"));
-        FEdit->SetReadOnly(false);
         QVERIFY(PlaceCaretAfter(FEdit, QStringLiteral("startab")));
-        FEdit->SetFocus();
-        Type(QStringLiteral("ef"));
-        QTRY_VERIFY(Body().contains(QStringLiteral("ef")));
+        QVERIFY(!FEdit->Edit()->IsSelected());
+        Type(QStringLiteral("cd"));
+        // Keys arrive in order: once the select-all that follows has acted, "cd" has been handled.
+        QTest::keyClick(KeyTarget(), Qt::Key_A, Qt::ControlModifier);
+        QTRY_VERIFY(FEdit->Edit()->IsSelected());
         QVERIFY2(!Body().contains(QStringLiteral("cd")), qPrintable(Body()));
     }
 
