@@ -1,11 +1,14 @@
 // The benchmark's baseline: a plain Qt WebEngine page without a view.
 #include "bench/BarePage.h"
 
+#include "bench/BenchTiming.h"
 #include "engine/EngineErrors.h"
 
 #include <QBuffer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineView>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -46,20 +49,32 @@ void TBarePage::RegisterScheme()
     QWebEngineUrlScheme::registerScheme(Scheme);
 }
 
-TBarePage::TBarePage()
+TBarePage::TBarePage(bool AShown)
 {
     FProfile = new QWebEngineProfile(this);
     FHandler = new TBareSchemeHandler(FProfile);
     FProfile->installUrlSchemeHandler(SchemeText, FHandler);
     FProfile->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     FPage = new QWebEnginePage(FProfile);
+    if (AShown) {
+        FWindow = new QWidget;
+        FWindow->setWindowTitle(QStringLiteral("bare page"));
+        auto *Layout = new QVBoxLayout(FWindow);
+        Layout->setContentsMargins(0, 0, 0, 0);
+        auto *View = new QWebEngineView(FWindow);
+        View->setPage(FPage);
+        Layout->addWidget(View);
+        FWindow->resize(1024, 768);
+        FWindow->show();
+    }
     Load(QUrl(QStringLiteral("%1://blank/").arg(SchemeText)));
     Evaluate(QStringLiteral("document.designMode = 'on'; true"));
 }
 
 TBarePage::~TBarePage()
 {
-    // The page must go before its profile.
+    // The view lets go of the page, and the page must go before its profile.
+    delete FWindow;
     delete FPage;
 }
 
@@ -114,6 +129,17 @@ QVariant TBarePage::EvaluateOn(QWebEnginePage *APage, const QString &AScript)
     if (!Finished)
         throw Exception(QStringLiteral("The bare page did not answer a script in time"));
     return Value;
+}
+
+void TBarePage::Settle()
+{
+    SettlePage(FPage);
+}
+
+void TBarePage::SettlePage(QWebEnginePage *APage)
+{
+    EvaluateOn(APage, QStringLiteral("document.body ? document.body.offsetHeight : 0"));
+    BenchTiming::PumpEvents(150);
 }
 
 QString TBarePage::SerializeDocument()

@@ -8,6 +8,7 @@
 
 class QWebEnginePage;
 class QWebEngineProfile;
+class QWidget;
 class TBareSchemeHandler;
 
 // A QWebEnginePage with nothing around it: no view, no agent script, no request filter. It
@@ -23,8 +24,10 @@ public:
     static void RegisterScheme();
 
     // Creates a profile of its own and the page, loads a blank document and switches design
-    // mode on: the bare start-up to an editable blank document.
-    TBarePage();
+    // mode on: the bare start-up to an editable blank document. With AShown the page is shown
+    // in a QWebEngineView in a window of the editors' size, which tells the cost of being on
+    // screen from the cost of the editors' layers.
+    explicit TBarePage(bool AShown = false);
     ~TBarePage() override;
 
     // Loads ABytes as a UTF-8 HTML document through the page's scheme and waits until it has
@@ -33,6 +36,9 @@ public:
     // Runs AScript in the isolated world and waits for its value; raises when the page gives
     // no answer within the deadline.
     QVariant Evaluate(const QString &AScript);
+    // Forces layout and lets a shown page paint, so its rendering stays out of the next timing.
+    void Settle();
+    static void SettlePage(QWebEnginePage *APage);
     // One serialisation of the whole document (doctype and root element).
     QString SerializeDocument();
 
@@ -45,4 +51,5 @@ private:
     QWebEngineProfile *FProfile = nullptr;
     TBareSchemeHandler *FHandler = nullptr;
     QWebEnginePage *FPage = nullptr;
+    QWidget *FWindow = nullptr;
 };

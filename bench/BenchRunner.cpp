@@ -115,45 +115,61 @@ void TBenchRunner::Check(bool ACondition, const QString &AWhat)
     Print(QStringLiteral("CHECK FAILED: %1").arg(AWhat));
 }
 
-void TBenchRunner::Report(const QString &AOperation, const QVector<double> &AEditor, const QVector<double> &ABare,
-                          double ATarget)
+void TBenchRunner::CheckSameDocument(TWindowSubject &AEditor, TBarePage &ABare, const QString &AWhat)
 {
-    TResult Result{AOperation, BenchTiming::Median(AEditor), BenchTiming::Median(ABare), ATarget};
-    FResults << Result;
-    QStringList Editor, Bare;
-    for (double Value : AEditor)
-        Editor << Milliseconds(Value);
-    for (double Value : ABare)
-        Bare << Milliseconds(Value);
-    Print(QStringLiteral("  %1: editor [%2] ms, bare [%3] ms").arg(AOperation, Editor.join(QLatin1Char(' ')),
-                                                                   Bare.join(QLatin1Char(' '))));
+    const QString CountElements = QStringLiteral("document.getElementsByTagName('*').length");
+    const int Elements = ABare.Evaluate(CountElements).toInt();
+    Check(Elements > 10 && AEditor.Evaluate(CountElements).toInt() == Elements, AWhat);
+}
+
+void TBenchRunner::Report(const QString &AOperation, const TSeries &ASeries, double ATarget)
+{
+    FResults << TResult{AOperation, BenchTiming::Median(ASeries.Editor), BenchTiming::Median(ASeries.Bare),
+                        BenchTiming::Median(ASeries.Shown), ATarget};
+    const auto Join = [](const QVector<double> &AValues) {
+        QStringList Texts;
+        for (double Value : AValues)
+            Texts << Milliseconds(Value);
+        return Texts.join(QLatin1Char(' '));
+    };
+    Print(QStringLiteral("  %1: editor [%2] bare [%3] shown bare [%4] ms")
+              .arg(AOperation, Join(ASeries.Editor), Join(ASeries.Bare), Join(ASeries.Shown)));
+}
+
+void TBenchRunner::TimeBare(TSeries &ASeries, TBarePage &ABare, TBarePage &AShown,
+                            const std::function<void(TBarePage &)> &AWork)
+{
+    ASeries.Bare << Time([&] { AWork(ABare); });
+    ASeries.Shown << Time([&] { AWork(AShown); });
+    AShown.Settle();
 }
 
 void TBenchRunner::MeasureStartUp(const QString &AOperation,
                                   const std::function<std::unique_ptr<TWindowSubject>()> &ACreate)
 {
-    // The first page of the process starts the engine itself; neither side pays that here.
+    // The first page of the process starts the engine itself; no side pays that here.
     ACreate()->Settle();
-    PumpEvents(300);
     TBarePage();
+    TBarePage(true);
     PumpEvents(300);
 
-    QVector<double> Editor, Bare;
+    TSeries Series;
     for (int Run = 0; Run < FOptions.Runs; ++Run) {
         std::unique_ptr<TWindowSubject> Subject;
-        Editor << Time([&] { Subject = ACreate(); });
+        Series.Editor << Time([&] { Subject = ACreate(); });
         Check(Subject->Evaluate(QStringLiteral("document.designMode")).toString() == QLatin1String("on"),
               QStringLiteral("%1 ends in design mode").arg(AOperation));
         Subject->Settle();
         Subject.reset();
         PumpEvents(300);
-
-        std::unique_ptr<TBarePage> Page;
-        Bare << Time([&] { Page = std::make_unique<TBarePage>(); });
-        Page.reset();
-        PumpEvents(300);
+        for (bool Shown : {false, true}) {
+            std::unique_ptr<TBarePage> Page;
+            (Shown ? Series.Shown : Series.Bare) << Time([&] { Page = std::make_unique<TBarePage>(Shown); });
+            Page.reset();
+            PumpEvents(300);
+        }
     }
-    Report(AOperation, Editor, Bare, 1.2);
+    Report(AOperation, Series, 1.2);
 }
 
 void TBenchRunner::MeasureLoadAndSave(qint64 ASize, int ARuns, double ATarget)
@@ -161,23 +177,22 @@ void TBenchRunner::MeasureLoadAndSave(qint64 ASize, int ARuns, double ATarget)
     const QString Document = DocumentFile(ASize);
     const QString EditorOutput = OutputFile(QStringLiteral("editor-saved.html"));
     const QString BareOutput = OutputFile(QStringLiteral("bare-saved.html"));
-    const QString CountElements = QStringLiteral("document.getElementsByTagName('*').length");
     TEditorSubject Editor;
     Editor.Settle();
-    TBarePage Bare;
+    TBarePage Bare, Shown(true);
 
-    QVector<double> EditorLoad, BareLoad, EditorSave, BareSave;
+    TSeries Load, Save;
     for (int Run = 0; Run < ARuns; ++Run) {
-        EditorLoad << Time([&] { Editor.LoadFromFile(Document); });
+        Load.Editor << Time([&] { Editor.LoadFromFile(Document); });
         Editor.Settle();
-        BareLoad << Time([&] { Bare.LoadBytes(ReadFile(Document)); });
+        TimeBare(Load, Bare, Shown, [&](TBarePage &APage) { APage.LoadBytes(ReadFile(Document)); });
         if (Run == 0)
-            Check(Editor.Evaluate(CountElements).toInt() == Bare.Evaluate(CountElements).toInt()
-                      && Bare.Evaluate(CountElements).toInt() > 10,
-                  QStringLiteral("the editor and the bare page load the same %1 document").arg(SizeLabel(ASize)));
+            CheckSameDocument(Editor, Bare, QStringLiteral("the editor and the bare page load the same %1 document")
+                                                .arg(SizeLabel(ASize)));
 
-        EditorSave << Time([&] { Editor.SaveToFile(EditorOutput); });
-        BareSave << Time([&] { WriteFile(BareOutput, Bare.SerializeDocument().toUtf8()); });
+        Save.Editor << Time([&] { Editor.SaveToFile(EditorOutput); });
+        TimeBare(Save, Bare, Shown,
+                 [&](TBarePage &APage) { WriteFile(BareOutput, APage.SerializeDocument().toUtf8()); });
         if (Run == 0) {
             const qint64 EditorBytes = QFileInfo(EditorOutput).size(), BareBytes = QFileInfo(BareOutput).size();
             Check(EditorBytes == BareBytes, QStringLiteral("the editor saves as many bytes as one serialisation "
@@ -186,26 +201,28 @@ void TBenchRunner::MeasureLoadAndSave(qint64 ASize, int ARuns, double ATarget)
         }
         PumpEvents(100);
     }
-    Report(QStringLiteral("load %1 (LoadFromFile)").arg(SizeLabel(ASize)), EditorLoad, BareLoad, ATarget);
-    Report(QStringLiteral("save %1 (SaveToFile)").arg(SizeLabel(ASize)), EditorSave, BareSave, ATarget);
+    Report(QStringLiteral("load %1 (LoadFromFile)").arg(SizeLabel(ASize)), Load, ATarget);
+    Report(QStringLiteral("save %1 (SaveToFile)").arg(SizeLabel(ASize)), Save, ATarget);
 }
 
 void TBenchRunner::MeasureRoundTrip()
 {
     TEditorSubject Editor;
     Editor.Settle();
-    TBarePage Bare;
-    const QString Query = QStringLiteral("document.queryCommandState('bold')");
+    TBarePage Bare, Shown(true);
+    const auto Query = [](TBarePage &APage) { APage.Evaluate(QStringLiteral("document.queryCommandState('bold')")); };
     for (int Run = 0; Run < 5; ++Run) {
         Editor.QueryBold();
-        Bare.Evaluate(Query);
+        Query(Bare);
+        Query(Shown);
     }
-    QVector<double> EditorTimes, BareTimes;
+    TSeries Series;
     for (int Run = 0; Run < FOptions.RoundTrips; ++Run) {
-        EditorTimes << Time([&] { Editor.QueryBold(); });
-        BareTimes << Time([&] { Bare.Evaluate(Query); });
+        Series.Editor << Time([&] { Editor.QueryBold(); });
+        Series.Bare << Time([&] { Query(Bare); });
+        Series.Shown << Time([&] { Query(Shown); });
     }
-    Report(QStringLiteral("one engine round trip (queryCommandState)"), EditorTimes, BareTimes, 0);
+    Report(QStringLiteral("one engine round trip (queryCommandState)"), Series, 0);
 }
 
 void TBenchRunner::MeasureCommand(const QString &AOperation,
@@ -215,20 +232,23 @@ void TBenchRunner::MeasureCommand(const QString &AOperation,
     const QString Document = DocumentFile(100 * KB);
     const QByteArray Bytes = ReadFile(Document);
     TEditorSubject Editor;
-    TBarePage Bare;
-    QVector<double> EditorTimes, BareTimes;
+    TBarePage Bare, Shown(true);
+    TSeries Series;
     // Every run starts from the freshly loaded document with the whole body selected.
     for (int Run = 0; Run < FOptions.Runs; ++Run) {
         Editor.LoadFromFile(Document);
         Editor.Edit();
         Check(Editor.Evaluate(SelectBody).toInt() > 0, QStringLiteral("the editor's body is selected"));
         Editor.Settle();
-        EditorTimes << Time([&] { AEditorCommand(Editor); });
+        Series.Editor << Time([&] { AEditorCommand(Editor); });
         Editor.Settle();
 
-        Bare.LoadBytes(Bytes);
-        Check(Bare.Evaluate(SelectBody).toInt() > 0, QStringLiteral("the bare page's body is selected"));
-        BareTimes << Time([&] { Bare.Evaluate(ABareScript); });
+        for (TBarePage *Page : {&Bare, &Shown}) {
+            Page->LoadBytes(Bytes);
+            Check(Page->Evaluate(SelectBody).toInt() > 0, QStringLiteral("the bare page's body is selected"));
+        }
+        PumpEvents(150);
+        TimeBare(Series, Bare, Shown, [&](TBarePage &APage) { APage.Evaluate(ABareScript); });
         if (Run == 0) {
             const QVariant EditorResult = Editor.Evaluate(ACheck), BareResult = Bare.Evaluate(ACheck);
             Check(EditorResult == BareResult, QStringLiteral("%1 gives the same result in the editor and the bare page "
@@ -236,7 +256,7 @@ void TBenchRunner::MeasureCommand(const QString &AOperation,
                                                   .arg(AOperation, EditorResult.toString(), BareResult.toString(), ACheck));
         }
     }
-    Report(AOperation, EditorTimes, BareTimes, 1.2);
+    Report(AOperation, Series, 1.2);
 }
 
 void TBenchRunner::MeasureHtmlEditStreams(qint64 ASize, int ARuns)
@@ -244,37 +264,37 @@ void TBenchRunner::MeasureHtmlEditStreams(qint64 ASize, int ARuns)
     const QString Text = QString::fromUtf8(ReadFile(DocumentFile(ASize)));
     // The component's stream format: UTF-16LE without a byte-order mark.
     const QByteArray Utf16(reinterpret_cast<const char *>(Text.utf16()), Text.size() * qsizetype(sizeof(char16_t)));
-    const QString CountElements = QStringLiteral("document.getElementsByTagName('*').length");
     THtmlEditSubject Editor;
     Editor.Settle();
-    TBarePage Bare;
+    TBarePage Bare, Shown(true);
 
-    QVector<double> EditorLoad, BareLoad, EditorSave, BareSave;
+    TSeries Load, Save;
     for (int Run = 0; Run < ARuns; ++Run) {
         QBuffer Input;
         Input.setData(Utf16);
         Input.open(QIODevice::ReadOnly);
-        EditorLoad << Time([&] { Editor.LoadFromStream(&Input); });
+        Load.Editor << Time([&] { Editor.LoadFromStream(&Input); });
         Editor.Settle();
-        Input.seek(0);
-        BareLoad << Time([&] {
+        TimeBare(Load, Bare, Shown, [&](TBarePage &APage) {
+            Input.seek(0);
             const QByteArray Bytes = Input.readAll();
             const QString Written = QString::fromUtf16(reinterpret_cast<const char16_t *>(Bytes.constData()),
                                                        Bytes.size() / qsizetype(sizeof(char16_t)));
-            Bare.Evaluate(QStringLiteral("(function(t){document.open(); document.write(t); return true;})(%1)")
-                              .arg(Json(Written)));
+            APage.Evaluate(QStringLiteral("(function(t){document.open(); document.write(t); return true;})(%1)")
+                               .arg(Json(Written)));
         });
         if (Run == 0)
-            Check(Editor.Evaluate(CountElements).toInt() == Bare.Evaluate(CountElements).toInt()
-                      && Bare.Evaluate(CountElements).toInt() > 10,
-                  QStringLiteral("THtmlEdit and the bare page write the same %1 document").arg(SizeLabel(ASize)));
+            CheckSameDocument(Editor, Bare, QStringLiteral("THtmlEdit and the bare page write the same %1 document")
+                                                .arg(SizeLabel(ASize)));
 
         QBuffer EditorOutput, BareOutput;
         EditorOutput.open(QIODevice::WriteOnly);
-        BareOutput.open(QIODevice::WriteOnly);
-        EditorSave << Time([&] { Editor.SaveToStream(&EditorOutput); });
-        BareSave << Time([&] {
-            const QString Body = Bare.Evaluate(QStringLiteral("document.body.outerHTML")).toString();
+        Save.Editor << Time([&] { Editor.SaveToStream(&EditorOutput); });
+        TimeBare(Save, Bare, Shown, [&](TBarePage &APage) {
+            const QString Body = APage.Evaluate(QStringLiteral("document.body.outerHTML")).toString();
+            BareOutput.close();
+            BareOutput.setData(QByteArray());
+            BareOutput.open(QIODevice::WriteOnly);
             BareOutput.write(reinterpret_cast<const char *>(Body.utf16()), Body.size() * qsizetype(sizeof(char16_t)));
         });
         if (Run == 0)
@@ -283,24 +303,27 @@ void TBenchRunner::MeasureHtmlEditStreams(qint64 ASize, int ARuns)
                       .arg(SizeLabel(ASize)).arg(EditorOutput.size()).arg(BareOutput.size()));
         PumpEvents(100);
     }
-    Report(QStringLiteral("THtmlEdit LoadFromStream %1").arg(SizeLabel(ASize)), EditorLoad, BareLoad, 1.2);
-    Report(QStringLiteral("THtmlEdit SaveToStream %1").arg(SizeLabel(ASize)), EditorSave, BareSave, 1.2);
+    Report(QStringLiteral("THtmlEdit LoadFromStream %1").arg(SizeLabel(ASize)), Load, 1.2);
+    Report(QStringLiteral("THtmlEdit SaveToStream %1").arg(SizeLabel(ASize)), Save, 1.2);
 }
 
 void TBenchRunner::PrintTable() const
 {
     Print(QString());
-    Print(QStringLiteral("%1 %2 %3 %4  %5").arg(QStringLiteral("operation (median)"), -46)
+    Print(QStringLiteral("%1 %2 %3 %4  %5 %6 %7").arg(QStringLiteral("operation (median)"), -46)
               .arg(QStringLiteral("editor ms"), 10).arg(QStringLiteral("bare ms"), 10)
-              .arg(QStringLiteral("ratio"), 6).arg(QStringLiteral("target")));
+              .arg(QStringLiteral("ratio"), 6).arg(QStringLiteral("target"), -14)
+              .arg(QStringLiteral("shown bare ms"), 13).arg(QStringLiteral("ratio"), 6));
     for (const TResult &Result : FResults) {
         const double Ratio = Result.Bare > 0 ? Result.Editor / Result.Bare : 0;
         QString Target = QStringLiteral("-");
         if (Result.Target > 0)
             Target = QStringLiteral("<= %1 %2").arg(Result.Target, 0, 'f', 2)
                          .arg(Ratio <= Result.Target ? QStringLiteral("met") : QStringLiteral("MISSED"));
-        Print(QStringLiteral("%1 %2 %3 %4  %5").arg(Result.Operation, -46).arg(Milliseconds(Result.Editor), 10)
-                  .arg(Milliseconds(Result.Bare), 10).arg(Ratio, 6, 'f', 2).arg(Target));
+        const double ShownRatio = Result.Shown > 0 ? Result.Editor / Result.Shown : 0;
+        Print(QStringLiteral("%1 %2 %3 %4  %5 %6 %7").arg(Result.Operation, -46).arg(Milliseconds(Result.Editor), 10)
+                  .arg(Milliseconds(Result.Bare), 10).arg(Ratio, 6, 'f', 2).arg(Target, -14)
+                  .arg(Milliseconds(Result.Shown), 13).arg(ShownRatio, 6, 'f', 2));
     }
     if (!FFailures.isEmpty()) {
         Print(QString());

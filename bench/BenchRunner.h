@@ -22,7 +22,8 @@ struct TBenchOptions
 
 // Measures the editors, each shown in a window as a user has it, against a bare
 // Qt WebEngine page doing the same work in the same run, and prints for each operation the
-// median times, their ratio and the ratio it should stay within. Every timed call is one call
+// median times, their ratio and the ratio it should stay within; beside them, the same bare
+// page shown in a view, whose ratio tells what being on screen costs. Every timed call is one call
 // of an editor's public interface; checks and settling happen outside the timed calls.
 class TBenchRunner
 {
@@ -38,7 +39,13 @@ private:
         QString Operation;
         double Editor = 0;
         double Bare = 0;
-        double Target = 0; // the highest acceptable ratio; 0 for none
+        double Shown = 0;
+        double Target = 0; // the highest acceptable ratio over the bare page; 0 for none
+    };
+    // The times of one operation: the editor, the bare page, and the bare page shown in a view.
+    struct TSeries
+    {
+        QVector<double> Editor, Bare, Shown;
     };
     void MeasureStartUp(const QString &AOperation, const std::function<std::unique_ptr<TWindowSubject>()> &ACreate);
     void MeasureLoadAndSave(qint64 ASize, int ARuns, double ATarget);
@@ -49,9 +56,12 @@ private:
 
     QString DocumentFile(qint64 ASize);
     QString OutputFile(const QString &AName) const;
-    void Report(const QString &AOperation, const QVector<double> &AEditor, const QVector<double> &ABare,
-                double ATarget);
+    void Report(const QString &AOperation, const TSeries &ASeries, double ATarget);
+    // Times AWork on the bare page and then on the shown bare page.
+    void TimeBare(TSeries &ASeries, TBarePage &ABare, TBarePage &AShown, const std::function<void(TBarePage &)> &AWork);
     void Check(bool ACondition, const QString &AWhat);
+    // Both pages hold a document with the same number of elements.
+    void CheckSameDocument(TWindowSubject &AEditor, TBarePage &ABare, const QString &AWhat);
     void PrintTable() const;
 
     TBenchOptions FOptions;

@@ -46,6 +46,5 @@ QVariant TWindowSubject::Evaluate(const QString &AScript)
 
 void TWindowSubject::Settle()
 {
-    Evaluate(QStringLiteral("document.body ? document.body.offsetHeight : 0"));
-    BenchTiming::PumpEvents(150);
+    TBarePage::SettlePage(Page());
 }
