@@ -2,6 +2,7 @@
 #include "htmledit/HistoryBase.h"
 
 #include "engine/EngineErrors.h"
+#include "engine/ExceptionGuard.h"
 
 THistoryBase::THistoryBase(QObject *AOwner)
     : QObject(AOwner)
@@ -23,6 +24,11 @@ void THistoryBase::SetActive(bool AValue)
         Open();
     else
         Close();
+}
+
+void THistoryBase::SetActiveGuarded(bool AValue)
+{
+    RunGuarded([&] { SetActive(AValue); });
 }
 
 void THistoryBase::Write(const QString &)

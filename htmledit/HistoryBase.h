@@ -14,7 +14,7 @@
 class THistoryBase : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool Active READ Active WRITE SetActive)
+    Q_PROPERTY(bool Active READ Active WRITE SetActiveGuarded)
 
 public:
     explicit THistoryBase(QObject *AOwner = nullptr);
@@ -38,6 +38,10 @@ protected:
     virtual void Open();
 
 private:
+    // The property as Qt writes it (form loaders): a failure goes to the application's error
+    // display instead of through Qt's property system. C++ callers use SetActive and get it.
+    void SetActiveGuarded(bool AValue);
+
     bool FActive = false;
     bool FLoading = false;
 };

@@ -2,6 +2,7 @@
 #include "htmledit/HistoryFile.h"
 
 #include "engine/EngineErrors.h"
+#include "engine/ExceptionGuard.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +25,11 @@ void THistoryFile::SetFilename(const QString &AValue)
         Close();
         Open();
     }
+}
+
+void THistoryFile::SetFilenameGuarded(const QString &AValue)
+{
+    RunGuarded([&] { SetFilename(AValue); });
 }
 
 void THistoryFile::Open()

@@ -22,7 +22,7 @@ class QFile;
 class THistoryFile : public THistoryBase
 {
     Q_OBJECT
-    Q_PROPERTY(QString Filename READ Filename WRITE SetFilename)
+    Q_PROPERTY(QString Filename READ Filename WRITE SetFilenameGuarded)
 
 public:
     explicit THistoryFile(QObject *AOwner = nullptr);
@@ -39,4 +39,8 @@ protected:
 
     QString FFilename;
     std::unique_ptr<QFile> FFileStream;
+
+private:
+    // The property as Qt writes it: see THistoryBase::SetActiveGuarded.
+    void SetFilenameGuarded(const QString &AValue);
 };

@@ -2,6 +2,7 @@
 #include "htmledit/HtmlEdit.h"
 
 #include "engine/EngineRuntime.h"
+#include "engine/ExceptionGuard.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -231,6 +232,30 @@ void THtmlEdit::SetCharSet(const QString &AValue)
 {
     FCharSet = AValue;
     FHTMLDocument->setCharset(AValue);
+}
+
+void THtmlEdit::SetCharSetGuarded(const QString &AValue)
+{
+    RunGuarded([&] { SetCharSet(AValue); });
+}
+
+QString THtmlEdit::GetHTMLGuarded()
+{
+    QString Result;
+    RunGuarded([&] { Result = GetHTML(); });
+    return Result;
+}
+
+void THtmlEdit::SetHTMLGuarded(const QString &AValue)
+{
+    RunGuarded([&] { SetHTML(AValue); });
+}
+
+QString THtmlEdit::GetTextGuarded()
+{
+    QString Result;
+    RunGuarded([&] { Result = GetText(); });
+    return Result;
 }
 
 void THtmlEdit::ExecuteBrowserCommand(int ACommand)

@@ -39,12 +39,15 @@ constexpr unsigned WM_RBUTTONDOWN = 516;
 class THtmlEdit : public TWebBrowser
 {
     Q_OBJECT
-    Q_PROPERTY(QString CharSet READ CharSet WRITE SetCharSet)
+    // Qt reads and writes these (form loaders, the designer) through guarded accessors, so that
+    // an engine failure reaches the application's error display instead of crossing Qt's
+    // property system; C++ callers use the Get/Set methods and get the exception.
+    Q_PROPERTY(QString CharSet READ CharSet WRITE SetCharSetGuarded)
     Q_PROPERTY(QFont *Font READ Font WRITE SetFont STORED false DESIGNABLE false)
     Q_PROPERTY(THistoryBase *History READ History WRITE SetHistory)
-    Q_PROPERTY(QString HTML READ GetHTML WRITE SetHTML)
+    Q_PROPERTY(QString HTML READ GetHTMLGuarded WRITE SetHTMLGuarded)
     Q_PROPERTY(QString ImageFolder READ ImageFolder WRITE SetImageFolder)
-    Q_PROPERTY(QString Text READ GetText STORED false)
+    Q_PROPERTY(QString Text READ GetTextGuarded STORED false)
     Q_PROPERTY(QMenu *PopupMenu READ PopupMenu WRITE SetPopupMenu)
 
 public:
@@ -109,6 +112,11 @@ protected:
     void OnMessage(tagMSG &Msg, bool &Handled);
 
 private:
+    void SetCharSetGuarded(const QString &AValue);
+    QString GetHTMLGuarded();
+    void SetHTMLGuarded(const QString &AValue);
+    QString GetTextGuarded();
+
     // The document as the browser's automation object names it now, for late-bound calls.
     IDispatchPtr CurrentDocument();
     void WaitForBlankDocument();

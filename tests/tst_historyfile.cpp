@@ -209,6 +209,17 @@ private slots:
         Log.Write(QStringLiteral("z"));
         QCOMPARE(ReadAll(Path), QByteArray("z\0", 2));
     }
+
+    void propertyWriteFailureGoesToTheErrorDisplay()
+    {
+        CaptureErrors();
+        CapturedErrors().clear();
+        THistoryFile Log;
+        QVERIFY(Log.setProperty("Active", true)); // no file name: the open fails
+        QCOMPARE(CapturedErrors().size(), 1);
+        QVERIFY2(CapturedErrors().first().startsWith(QLatin1String("Cannot create file")), qPrintable(CapturedErrors().first()));
+        QVERIFY(Log.Active());
+    }
 };
 
 int main(int argc, char **argv)

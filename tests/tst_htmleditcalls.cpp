@@ -103,6 +103,19 @@ private slots:
         QCOMPARE(Old.readAll(), QByteArray("old content"));
     }
 
+    void propertyAccessFailuresGoToTheErrorDisplay()
+    {
+        CaptureErrors();
+        CapturedErrors().clear();
+        THtmlEdit Edit;
+        Engine()->FailOn = QStringLiteral("IHTMLDocument2.write");
+        QVERIFY(Edit.setProperty("HTML", QStringLiteral("<p>x</p>")));
+        Engine()->FailOn = QStringLiteral("IHTMLElement.outerHTML");
+        QCOMPARE(Edit.property("HTML").toString(), QString());
+        QCOMPARE(CapturedErrors().size(), 2);
+        QVERIFY_THROWS_EXCEPTION(EOleException, Edit.GetHTML());
+    }
+
     void browserCommands_data()
     {
         QTest::addColumn<int>("Index");
