@@ -39,6 +39,15 @@ QByteArray ToUtf16LE(const QString &AText)
     return Bytes;
 }
 
+// ABody's value, or an empty value when it failed (the failure goes to the error display).
+template<class F>
+auto GuardedValue(F &&ABody)
+{
+    decltype(ABody()) Result{};
+    RunGuarded([&] { Result = ABody(); });
+    return Result;
+}
+
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(InitializeUnit)
@@ -241,9 +250,7 @@ void THtmlEdit::SetCharSetGuarded(const QString &AValue)
 
 QString THtmlEdit::GetHTMLGuarded()
 {
-    QString Result;
-    RunGuarded([&] { Result = GetHTML(); });
-    return Result;
+    return GuardedValue([this] { return GetHTML(); });
 }
 
 void THtmlEdit::SetHTMLGuarded(const QString &AValue)
@@ -253,9 +260,7 @@ void THtmlEdit::SetHTMLGuarded(const QString &AValue)
 
 QString THtmlEdit::GetTextGuarded()
 {
-    QString Result;
-    RunGuarded([&] { Result = GetText(); });
-    return Result;
+    return GuardedValue([this] { return GetText(); });
 }
 
 void THtmlEdit::ExecuteBrowserCommand(int ACommand)
