@@ -1,5 +1,6 @@
 // TZoHTMLEditor against the real engine: what users see when they click bound buttons, insert
 // and paste content, and load, read and save documents.
+#include "ModalAnswer.h"
 #include "TestSupport.h"
 
 #include "editor/ZoHTMLEditor.h"
@@ -21,21 +22,6 @@
 using namespace TestSupport;
 
 namespace {
-
-// Answers the next modal dialog of class T once it is shown: AAnswer gets it and closes it.
-template<class T>
-void AnswerModal(std::function<void(T *)> AAnswer)
-{
-    auto *Poll = new QTimer;
-    QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, AAnswer] {
-        if (auto *Dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            Poll->stop();
-            Poll->deleteLater();
-            AAnswer(Dialog);
-        }
-    });
-    Poll->start(10);
-}
 
 const char Picture[] = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
 
@@ -183,13 +169,7 @@ private slots:
         QVERIFY(PlaceCaretAfter(Browser(), QStringLiteral("x")));
         FEditor->InsertTable(2, 2);
         QStringList Messages;
-        std::function<void(QMessageBox *)> Answer = [&](QMessageBox *Box) {
-            Messages << Box->text();
-            if (Messages.size() < 4)
-                AnswerModal<QMessageBox>(Answer);
-            Box->accept();
-        };
-        AnswerModal<QMessageBox>(Answer);
+        AnswerMessageBoxes(4, Messages);
         FEditor->InsertRow();
         const QString Space(QChar(0x00A0));
         QCOMPARE(Messages, (QStringList{Space + "0", Space + "1", Space + "0", Space + "1"}));

@@ -1,6 +1,7 @@
 // TZoHTMLEditor against the recording fake engine: the exact engine calls, names and values of
 // its commands, binding and dispatch, state refresh, persistence and their failure paths.
 #include "FakeEngine.h"
+#include "ModalAnswer.h"
 #include "TestSupport.h"
 
 #include "editor/ZoHTMLEditor.h"
@@ -26,21 +27,6 @@ namespace {
 using TEditorCall = std::function<void(TZoHTMLEditor &)>;
 
 const QString ExecCommand = QStringLiteral("IHTMLDocument2.execCommand");
-
-// Answers the next modal dialog of class T once it is shown: AAnswer gets it and closes it.
-template<class T>
-void AnswerModal(std::function<void(T *)> AAnswer)
-{
-    auto *Poll = new QTimer;
-    QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, AAnswer] {
-        if (auto *Dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            Poll->stop();
-            Poll->deleteLater();
-            AAnswer(Dialog);
-        }
-    });
-    Poll->start(10);
-}
 
 QByteArray ReadFile(const QString &AFileName)
 {
@@ -302,13 +288,7 @@ private slots:
     {
         FEngine->Tables = {{{"a", "b"}, {"c"}}, {{"d"}}};
         QStringList Messages;
-        std::function<void(QMessageBox *)> Answer = [&](QMessageBox *Box) {
-            Messages << Box->text();
-            if (Messages.size() < 4)
-                AnswerModal<QMessageBox>(Answer);
-            Box->accept();
-        };
-        AnswerModal<QMessageBox>(Answer);
+        AnswerMessageBoxes(4, Messages);
         FEditor->InsertRow();
         QCOMPARE(Messages, (QStringList{"a0", "b1", "c0", "d0"}));
         QCOMPARE(FEngine->CallsTo(QStringLiteral("all.tags")), QStringList{"all.tags(\"TABLE\")"});
