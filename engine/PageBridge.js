@@ -31,11 +31,10 @@
     return { handle: put(node), tag: node.tagName };
   }
 
-  let pending = false;
+  // Timers do not run in a page whose own scripts are off, so every change is reported at once;
+  // the C++ side coalesces the reports into one notification per pass of its event loop.
   function notify() {
-    if (pending) return;
-    pending = true;
-    setTimeout(() => { pending = false; console.log(TOKEN + 'state'); }, 0);
+    console.log(TOKEN + 'state');
   }
 
   function controlOf(range) {

@@ -249,8 +249,10 @@ IInterfacePtr TWebEngineBackend::Document()
 
 int TWebEngineBackend::ReadyState()
 {
+    // A blank page that is still on its way is as good as there: calls on it wait for it, and a
+    // load that follows replaces it without waiting for it.
     if (FLoading)
-        return READYSTATE_LOADING;
+        return FRequestedURL == TEngineRuntime::BlankURL() ? READYSTATE_INTERACTIVE : READYSTATE_LOADING;
     return FHasDocument ? READYSTATE_COMPLETE : READYSTATE_UNINITIALIZED;
 }
 

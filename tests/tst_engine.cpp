@@ -90,6 +90,39 @@ private slots:
         QVERIFY(BodyHTML(FBrowser.get()).contains(QStringLiteral("#ff0000")));
     }
 
+    void commandStateChangeFollowsEveryChange()
+    {
+        LoadBytes("<html><body><p>plain <b>strong</b></p><ol><li>item</li></ol></body></html>");
+        Doc()->setDesignMode(QStringLiteral("On"));
+        int Count = 0;
+        FBrowser->OnCommandStateChange = [&Count](QObject *, int, bool) { ++Count; };
+        const QStringList Places{QStringLiteral("stro"), QStringLiteral("ite"), QStringLiteral("pla")};
+        for (const QString &Place : Places) {
+            Count = 0;
+            QVERIFY(PlaceCaretAfter(FBrowser.get(), Place));
+            QTRY_VERIFY(Count > 0);
+        }
+        Count = 0;
+        QVERIFY(SelectText(FBrowser.get(), QStringLiteral("plain")));
+        QTRY_VERIFY(Count > 0);
+        Count = 0;
+        Doc()->execCommand(QStringLiteral("Italic"), false, QVariant());
+        QTRY_VERIFY(Count > 0);
+        FBrowser->OnCommandStateChange = nullptr;
+    }
+
+    void blankPageIsReadyForALoadAtOnce()
+    {
+        TWebBrowser Browser;
+        Browser.Navigate(QStringLiteral("about:blank"));
+        QVERIFY(Browser.ReadyState() >= READYSTATE_INTERACTIVE);
+        QBuffer Buffer;
+        Buffer.setData("<html><body><p>loaded over a pending blank page</p></body></html>");
+        Buffer.open(QIODevice::ReadOnly);
+        Supports<IPersistStreamInit>(Browser.Document())->Load(&Buffer);
+        QCOMPARE(Supports<IHTMLDocument2>(Browser.Document())->body()->innerText(), QStringLiteral("loaded over a pending blank page"));
+    }
+
     void selectionTypes()
     {
         LoadBytes("<html><body><p>some text</p><img src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\"></body></html>");
