@@ -1,0 +1,523 @@
+// The demonstration main window TForm1 and its application object: the form's components, the
+// tool bar's glyphs and bindings (against the recording fake engine), opening, editing and
+// closing (against the real engine), and exceptions that leave event handlers.
+#include "FakeEngine.h"
+#include "TestSupport.h"
+
+#include "app/Application.h"
+#include "app/ImageList.h"
+#include "app/ToolButton.h"
+#include "app/frmMain.h"
+#include "editor/ZoHTMLEditor.h"
+#include "engine/EngineErrors.h"
+#include "engine/WebBrowser.h"
+
+#include <QButtonGroup>
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QWidgetAction>
+#include <functional>
+
+using namespace TestSupport;
+
+namespace {
+
+using TStyle = TToolButton::TToolButtonStyle;
+
+// Answers the next modal dialog of class T once it is shown: AAnswer gets it and closes it.
+template<class T>
+void AnswerModal(std::function<void(T *)> AAnswer)
+{
+    auto *Poll = new QTimer;
+    QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, AAnswer] {
+        if (auto *Dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            Poll->stop();
+            Poll->deleteLater();
+            AAnswer(Dialog);
+        }
+    });
+    Poll->start(10);
+}
+
+// An object whose event handler fails, as a faulty handler of the program would.
+class TFailingObject : public QObject
+{
+public:
+    bool Throws = true;
+    bool event(QEvent *) override
+    {
+        if (Throws)
+            throw EOleException(QStringLiteral("Handler failed"));
+        throw 42;
+    }
+};
+
+// The calls of the fake engine that reach it with a command, without the document look-ups.
+QStringList CommandCalls(TFakeEngine *AEngine)
+{
+    QStringList Lines;
+    for (const QString &Method : {QStringLiteral("IHTMLDocument2.execCommand"), QStringLiteral("IWebBrowser2.ExecWB"),
+                                  QStringLiteral("IOleCommandTarget.Exec"), QStringLiteral("IHTMLDocument2.designMode=")})
+        Lines += AEngine->CallsTo(Method);
+    return Lines;
+}
+
+} // namespace
+
+class TestFrmMain : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> FForm;
+    TFakeEngine *FEngine = nullptr;
+
+    void CreateForm(bool AFakeEngine)
+    {
+        if (AFakeEngine)
+            TFakeEngine::Install();
+        FForm = std::make_unique<TForm1>();
+        FEngine = AFakeEngine ? TFakeEngine::Last() : nullptr;
+        if (FEngine)
+            FEngine->ClearCalls();
+    }
+    TWebBrowser *Browser() const { return FForm->Editor()->HTMLEditor(); }
+    // Shows the form with the real engine's blank page loaded.
+    void ShowWithDocument()
+    {
+        CreateForm(false);
+        FForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+        QVERIFY(WaitForDocument(Browser()));
+    }
+    QString DesignMode() { return Supports<IHTMLDocument2>(Browser()->Document())->designMode(); }
+    void Click(const char *AButton)
+    {
+        auto *Button = FForm->findChild<QAbstractButton *>(QLatin1String(AButton));
+        QVERIFY2(Button, AButton);
+        Button->click();
+    }
+
+private slots:
+    void initTestCase() { CaptureErrors(); }
+
+    void init() { CapturedErrors().clear(); }
+
+    void cleanup()
+    {
+        FForm.reset();
+        FEngine = nullptr;
+        TFakeEngine::Uninstall();
+        QVERIFY2(CapturedErrors().isEmpty(), qPrintable(CapturedErrors().join(QLatin1Char('\n'))));
+    }
+
+    void formDescription()
+    {
+        CreateForm(true);
+        QCOMPARE(FForm->objectName(), QStringLiteral("Form1"));
+        QCOMPARE(FForm->windowTitle(), QStringLiteral("Form1"));
+        QCOMPARE(FForm->size(), QSize(931, 694));
+        QCOMPARE(FForm->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(FForm->font().pixelSize(), 11);
+
+        struct TPlaced { const char *Name; QRect Geometry; };
+        for (const TPlaced &Placed : {TPlaced{"Button1", QRect(14, 415, 75, 25)}, TPlaced{"PageControl1", QRect(8, 8, 889, 401)},
+                                      TPlaced{"RichEdit1", QRect(220, 415, 677, 210)}, TPlaced{"Button2", QRect(116, 432, 75, 25)}}) {
+            auto *Widget = FForm->findChild<QWidget *>(QLatin1String(Placed.Name));
+            QVERIFY2(Widget && Widget->parentWidget() == FForm.get(), Placed.Name);
+            QCOMPARE(Widget->geometry(), Placed.Geometry);
+        }
+        QCOMPARE(FForm->Button1->text(), QStringLiteral("Button1"));
+        QCOMPARE(FForm->Button2->text(), QStringLiteral("Button2"));
+        // Tab order: Button1, PageControl1, RichEdit1, Button2.
+        QCOMPARE(FForm->Button1->nextInFocusChain(), FForm->PageControl1);
+        QWidget *AfterPages = FForm->PageControl1;
+        while (AfterPages->parentWidget() != FForm.get() || AfterPages == FForm->PageControl1)
+            AfterPages = AfterPages->nextInFocusChain();
+        QCOMPARE(AfterPages, FForm->RichEdit1);
+        QWidget *AfterRichEdit = FForm->RichEdit1->nextInFocusChain();
+        while (AfterRichEdit->parentWidget() != FForm.get())
+            AfterRichEdit = AfterRichEdit->nextInFocusChain();
+        QCOMPARE(AfterRichEdit, FForm->Button2);
+
+        QCOMPARE(FForm->PageControl1->count(), 1);
+        QCOMPARE(FForm->PageControl1->currentWidget(), FForm->TabSheet1);
+        QCOMPARE(FForm->PageControl1->tabText(0), QStringLiteral("HTML Editor"));
+        QCOMPARE(FForm->RichEdit1->toPlainText(), QStringLiteral("RichEdit1"));
+        QCOMPARE(FForm->RichEdit1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(FForm->Panel2->children().isEmpty());
+        QCOMPARE(FForm->Panel2->height(), 41);
+        QCOMPARE(FForm->toolbarDBHTMLEditor->parentWidget(), FForm->TabSheet1);
+        QCOMPARE(FForm->toolbarDBHTMLEditor->height(), 27);
+        QCOMPARE(FForm->findChild<TImageList *>(QStringLiteral("ImageList1")), FForm->ImageList1);
+        QCOMPARE(FForm->findChild<QFileDialog *>(QStringLiteral("OpenDialog1")), FForm->OpenDialog1);
+        QVERIFY(!FForm->OpenDialog1->isVisible());
+    }
+
+    void toolButtons_data()
+    {
+        QTest::addColumn<QString>("Caption");
+        QTest::addColumn<QString>("Hint");
+        QTest::addColumn<int>("Style");
+        QTest::addColumn<int>("Glyph");
+        QTest::addColumn<bool>("Enabled");
+        QTest::addColumn<int>("Position");
+        int Position = 0;
+        const auto Row = [&Position](const char *AName, const char *ACaption, const char *AHint, TStyle AStyle,
+                                     int AGlyph, bool AEnabled = true) {
+            QTest::addRow("%s", AName) << QString::fromUtf8(ACaption) << QString::fromUtf8(AHint) << int(AStyle)
+                                       << AGlyph << AEnabled << Position++;
+        };
+        using T = TToolButton;
+        Row("dbOpenDocument", "", "", T::tbsButton, 1);
+        Row("dbEditDocument", "tbEditHTML", "", T::tbsButton, 13);
+        Row("dbSaveDocument", "tbSave", "", T::tbsButton, 2);
+        Row("dbIdentRight", "btnIndentRight", "Indent", T::tbsButton, 27);
+        Row("dbIdentLeft", "btnIndentLeft", "Outdent", T::tbsButton, 26);
+        Row("ToolButton10", "ToolButton15", "", T::tbsDivider, -1, false);
+        Row("dbBulletedList", "btnBulletedList", "Bulleted List", T::tbsCheck, 25);
+        Row("dbNumberedList", "btnNumberedList", "Numbered List", T::tbsCheck, 24);
+        Row("ToolButton19", "ToolButton12", "", T::tbsDivider, -1, false);
+        Row("dbAlignLeft", "btnAlignLeft", "Left Justify", T::tbsCheck, 21);
+        Row("dbAlignCenter", "btnAlignCenter", "Center", T::tbsCheck, 22);
+        Row("dbAlignright", "btnAlignRight", "Right Justify", T::tbsCheck, 23);
+        Row("ToolButton23", "ToolButton7", "", T::tbsDivider, -1, false);
+        Row("dbBold", "btnBold", "Bold", T::tbsCheck, 18);
+        Row("dbItalic", "btnItalic", "Italic", T::tbsCheck, 19);
+        Row("dbUnderline", "btnUnderline", "Underscore", T::tbsCheck, 20);
+        Row("ToolButton27", "ToolButton3", "", T::tbsDivider, -1, false);
+        Row("dbBGColor", "Background Color", "Select Background Color", T::tbsButton, 17);
+        Row("dbFGColor", "Foreground Color", "Select Foreground Color", T::tbsButton, 16);
+        Row("ToolButton30", "ToolButton13", "", T::tbsSeparator, -1);
+        Row("dbCut", "Cut", "Cut", T::tbsButton, 4);
+        Row("dbCopy", "Copy", "Copy", T::tbsButton, 5);
+        Row("dbPaste", "Paste", "Paste", T::tbsButton, 6);
+        Row("ToolButton34", "ToolButton1", "", T::tbsDivider, -1);
+        Row("dbFind", "Find", "Find", T::tbsButton, 9);
+        Row("ToolButton36", "ToolButton17", "", T::tbsSeparator, -1);
+        Row("dbUndo", "Undo", "Undo", T::tbsButton, 7);
+        Row("dbRedo", "Redo", "Redo", T::tbsButton, 8);
+        Row("ToolButton39", "ToolButton11", "", T::tbsSeparator, -1);
+        Row("dbInsertLink", "btnInsertLink", "Insert Hyperlink", T::tbsButton, 11);
+        Row("ToolButton41", "ToolButton14", "", T::tbsSeparator, -1);
+        Row("dbInsertImage", "btnInsertImage", "Insert Image", T::tbsButton, 12);
+        Row("ToolButton43", "ToolButton8", "", T::tbsSeparator, -1);
+        // A tool bar disables the widgets that it hides.
+        Row("dbMakeAbsolute", "btnMakeAbsolute", "Make Absulute", T::tbsButton, 15, false);
+    }
+
+    // Every button in its place from left to right, with its caption, hint, style, size and glyph.
+    void toolButtons()
+    {
+        QFETCH(QString, Caption);
+        QFETCH(QString, Hint);
+        QFETCH(int, Style);
+        QFETCH(int, Glyph);
+        QFETCH(bool, Enabled);
+        QFETCH(int, Position);
+        CreateForm(true);
+        const QString Name = QString::fromLatin1(QTest::currentDataTag());
+        auto *Button = FForm->findChild<TToolButton *>(Name);
+        QVERIFY(Button);
+        QToolBar *Bar = FForm->toolbarDBHTMLEditor;
+        QList<QWidget *> Order;
+        for (QAction *Action : Bar->actions())
+            if (auto *WidgetAction = qobject_cast<QWidgetAction *>(Action))
+                Order.append(WidgetAction->defaultWidget());
+        QCOMPARE(Order.size(), 34);
+        QCOMPARE(Order.indexOf(Button), Position);
+
+        QCOMPARE(Button->text(), Caption);
+        QCOMPARE(Button->toolTip(), Hint);
+        QCOMPARE(int(Button->Style()), Style);
+        QCOMPARE(Button->isCheckable(), Style == TToolButton::tbsCheck);
+        QCOMPARE(Button->isEnabled(), Enabled);
+        const bool Spacer = Style == TToolButton::tbsSeparator || Style == TToolButton::tbsDivider;
+        QCOMPARE(Button->size(), QSize(Spacer ? 8 : 23, 23));
+        QCOMPARE(Button->ImageIndex(), Glyph);
+        if (Glyph >= 0)
+            QCOMPARE(Button->icon().cacheKey(), FForm->ImageList1->GetIcon(Glyph).cacheKey());
+        else
+            QVERIFY(Button->icon().isNull());
+        const bool Grouped = Name.startsWith(QLatin1String("dbAlign"));
+        QCOMPARE(Button->group() == FForm->AlignButtonGroup, Grouped);
+        QCOMPARE(Button->group() != nullptr, Grouped);
+    }
+
+    void onlyMakeAbsoluteIsHidden()
+    {
+        CreateForm(true);
+        FForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+        for (TToolButton *Button : FForm->toolbarDBHTMLEditor->findChildren<TToolButton *>())
+            QCOMPARE(Button->isVisible(), Button->objectName() != QLatin1String("dbMakeAbsolute"));
+    }
+
+    void glyphsAre16By16()
+    {
+        CreateForm(true);
+        QCOMPARE(FForm->ImageList1->Count(), 29);
+        QCOMPARE(QSize(FForm->ImageList1->Width(), FForm->ImageList1->Height()), QSize(16, 16));
+        QSet<qint64> Keys;
+        for (int Index = 0; Index < FForm->ImageList1->Count(); ++Index) {
+            const QIcon Icon = FForm->ImageList1->GetIcon(Index);
+            QVERIFY2(!Icon.isNull(), qPrintable(QString::number(Index)));
+            QCOMPARE(Icon.pixmap(16, 16).deviceIndependentSize().toSize(), QSize(16, 16));
+            Keys.insert(Icon.cacheKey());
+        }
+        QCOMPARE(Keys.size(), 29);
+        // The bundled images that stand in where the desktop's icon theme has no such glyph.
+        const QStringList Files = QDir(QStringLiteral(":/glyphs")).entryList();
+        QCOMPARE(Files.size(), 29);
+        QSet<QByteArray> Contents;
+        for (const QString &File : Files) {
+            const QImage Image(QStringLiteral(":/glyphs/") + File);
+            QCOMPARE(Image.size(), QSize(16, 16));
+            QFile Raw(QStringLiteral(":/glyphs/") + File);
+            QVERIFY(Raw.open(QIODevice::ReadOnly));
+            Contents.insert(Raw.readAll());
+        }
+        QCOMPARE(Contents.size(), 29);
+    }
+
+    void editorFillsThePageBetweenToolBarAndPanel()
+    {
+        CreateForm(true);
+        FForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+        TZoHTMLEditor *Editor = FForm->Editor();
+        QVERIFY(Editor);
+        QCOMPARE(Editor->parentWidget(), FForm->TabSheet1);
+        QCOMPARE(Editor->geometry().top(), FForm->toolbarDBHTMLEditor->geometry().bottom() + 1);
+        QCOMPARE(Editor->geometry().bottom() + 1, FForm->Panel2->geometry().top());
+        QCOMPARE(FForm->Panel2->geometry().bottom() + 1, FForm->TabSheet1->height());
+        QCOMPARE(Editor->width(), FForm->TabSheet1->width());
+        QCOMPARE(FForm->toolbarDBHTMLEditor->width(), FForm->TabSheet1->width());
+        QCOMPARE(FForm->Panel2->width(), FForm->TabSheet1->width());
+    }
+
+    void checkButtonsToggleAndAlignmentIsOneGroup()
+    {
+        CreateForm(true);
+        QVERIFY(FForm->AlignButtonGroup->exclusive());
+        Click("dbBold");
+        QVERIFY(FForm->dbBold->isChecked());
+        Click("dbBold");
+        QVERIFY(!FForm->dbBold->isChecked());
+
+        const auto Pressed = [this] {
+            return QList<bool>{FForm->dbAlignLeft->isChecked(), FForm->dbAlignCenter->isChecked(),
+                               FForm->dbAlignright->isChecked()};
+        };
+        QCOMPARE(Pressed(), (QList<bool>{false, false, false}));
+        Click("dbAlignLeft");
+        QCOMPARE(Pressed(), (QList<bool>{true, false, false}));
+        Click("dbAlignCenter");
+        QCOMPARE(Pressed(), (QList<bool>{false, true, false}));
+        Click("dbAlignCenter");
+        QCOMPARE(Pressed(), (QList<bool>{false, true, false}));
+        Click("dbAlignright");
+        QCOMPARE(Pressed(), (QList<bool>{false, false, true}));
+        // The other check buttons stand alone.
+        QVERIFY(!FForm->dbBold->isChecked() && !FForm->dbBulletedList->isChecked());
+    }
+
+    void buttonsRunTheirCommands_data()
+    {
+        QTest::addColumn<QString>("Button");
+        QTest::addColumn<QStringList>("Calls");
+        const auto Exec = [](const char *AName, bool AShowUI, const char *AValue) {
+            return QStringLiteral("IHTMLDocument2.execCommand(\"%1\", %2, %3)")
+                .arg(QLatin1String(AName), AShowUI ? QStringLiteral("true") : QStringLiteral("false"), QLatin1String(AValue));
+        };
+        const auto Row = [](const char *AButton, const QStringList &ACalls) {
+            QTest::addRow("%s", AButton) << QString::fromLatin1(AButton) << ACalls;
+        };
+        Row("dbBulletedList", {Exec("insertunorderedlist", false, "0")});
+        Row("dbCopy", {QStringLiteral("IWebBrowser2.ExecWB(12, 0, null, null)")});
+        Row("dbPaste", {Exec("Paste", true, "0")});
+        Row("dbCut", {QStringLiteral("IWebBrowser2.ExecWB(11, 0, null, null)")});
+        Row("dbRedo", {Exec("Redo", true, "0")});
+        Row("dbUndo", {Exec("Undo", false, "0")});
+        Row("dbFind", {QStringLiteral("IOleCommandTarget.Exec(\"{ED016940-BD5B-11CF-BA4E-00C04FD70816}\", 1, 0, null, null)")});
+        Row("dbIdentLeft", {Exec("Outdent", true, "0")});
+        Row("dbIdentRight", {Exec("Indent", true, "0")});
+        Row("dbInsertImage", {Exec("InsertImage", true, "0")});
+        Row("dbInsertLink", {Exec("createlink", true, "0")});
+        Row("dbItalic", {Exec("Italic", false, "true")});
+        Row("dbNumberedList", {Exec("insertorderedlist", true, "0")});
+        Row("dbUnderline", {Exec("Underline", false, "true")});
+        Row("dbAlignLeft", {Exec("JustifyLeft", false, "0")});
+        Row("dbAlignCenter", {Exec("JustifyCenter", false, "0")});
+        Row("dbAlignright", {Exec("JustifyRight", false, "0")});
+        Row("dbBold", {Exec("Bold", false, "true")});
+        // The colour dialog is answered with #123456, which the engine receives as 0x00563412.
+        Row("dbFGColor", {Exec("ForeColor", false, "5649426")});
+        Row("dbBGColor", {Exec("BackColor", false, "5649426")});
+        Row("dbEditDocument", {QStringLiteral("IHTMLDocument2.designMode=\"On\"")});
+        Row("dbSaveDocument", {QStringLiteral("IWebBrowser2.ExecWB(4, 0, null, null)")});
+        // Buttons without a binding, and the push buttons, reach no engine command.
+        for (const char *Unbound : {"dbMakeAbsolute", "ToolButton34", "ToolButton30", "Button1", "Button2"})
+            Row(Unbound, {});
+    }
+
+    void buttonsRunTheirCommands()
+    {
+        QFETCH(QString, Button);
+        QFETCH(QStringList, Calls);
+        CreateForm(true);
+        if (Button.endsWith(QLatin1String("GColor")))
+            AnswerModal<QColorDialog>([](QColorDialog *Dialog) {
+                Dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+                Dialog->accept();
+            });
+        FForm->findChild<QAbstractButton *>(Button)->click();
+        QCOMPARE(CommandCalls(FEngine), Calls);
+    }
+
+    void cancelledColourDialogRunsNothing()
+    {
+        CreateForm(true);
+        for (const char *Button : {"dbFGColor", "dbBGColor"}) {
+            bool Shown = false;
+            AnswerModal<QColorDialog>([&Shown](QColorDialog *Dialog) {
+                Shown = true;
+                Dialog->reject();
+            });
+            Click(Button);
+            QVERIFY(Shown);
+        }
+        QCOMPARE(CommandCalls(FEngine), QStringList());
+    }
+
+    void buttonsBeforeTheEngineHasADocumentDoNothing()
+    {
+        CreateForm(true);
+        FEngine->HasDocument = false;
+        for (const char *Button : {"dbEditDocument", "dbBold", "dbBulletedList", "dbIdentRight", "dbInsertLink", "Button1"})
+            Click(Button);
+        QCOMPARE(CommandCalls(FEngine), QStringList());
+    }
+
+    void engineFailureIsShownAndTheFormKeepsWorking()
+    {
+        CreateForm(true);
+        FEngine->FailOn = QStringLiteral("IHTMLDocument2.execCommand");
+        Click("dbBold");
+        QCOMPARE(CapturedErrors().size(), 1);
+        CapturedErrors().clear();
+        FEngine->FailOn.clear();
+        FEngine->ClearCalls();
+        Click("dbItalic");
+        QCOMPARE(CommandCalls(FEngine), QStringList{QStringLiteral("IHTMLDocument2.execCommand(\"Italic\", false, true)")});
+    }
+
+    void exceptionLeavingAnEventHandlerIsShown()
+    {
+        TFailingObject Failing;
+        QEvent Event(QEvent::User);
+        QCoreApplication::sendEvent(&Failing, &Event);
+        Failing.Throws = false;
+        QCoreApplication::sendEvent(&Failing, &Event);
+        QCOMPARE(CapturedErrors(), (QStringList{QStringLiteral("Handler failed"), QString()}));
+        CapturedErrors().clear();
+    }
+
+    void cancellingTheOpenDialogChangesNothing()
+    {
+        ShowWithDocument();
+        Evaluate(Browser(), QStringLiteral("document.body.innerHTML = '<p>kept</p>'"));
+        bool Shown = false;
+        AnswerModal<QFileDialog>([&Shown](QFileDialog *Dialog) {
+            Shown = true;
+            Dialog->reject();
+        });
+        Click("dbOpenDocument");
+        QVERIFY(Shown);
+        QCOMPARE(BodyHTML(Browser()), QStringLiteral("<p>kept</p>"));
+        QCOMPARE(DesignMode(), QStringLiteral("Off"));
+    }
+
+    void openingAFileShowsItAndEditingMakesItEditable()
+    {
+        const QString FileName = QDir(TempDir()).filePath(QStringLiteral("opened.html"));
+        QFile File(FileName);
+        QVERIFY(File.open(QIODevice::WriteOnly));
+        File.write("<html><head><title>t</title></head><body><p id=\"p\">from the file</p></body></html>");
+        File.close();
+
+        ShowWithDocument();
+        AnswerModal<QFileDialog>([FileName](QFileDialog *Dialog) {
+            QCOMPARE(Dialog->objectName(), QStringLiteral("OpenDialog1"));
+            // Typed into the name field, as a person would.
+            auto *Name = Dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!Name) {
+                Dialog->reject();
+                QFAIL("the open dialog has no file name field");
+            }
+            Name->setText(FileName);
+            static_cast<QDialog *>(Dialog)->accept();
+        });
+        Click("dbOpenDocument");
+        QTRY_COMPARE(BodyHTML(Browser()), QStringLiteral("<p id=\"p\">from the file</p>"));
+        QCOMPARE(DesignMode(), QStringLiteral("Off"));
+
+        Click("dbEditDocument");
+        QCOMPARE(DesignMode(), QStringLiteral("On"));
+        QWidget *View = Browser()->DocumentWindow();
+        FForm->activateWindow();
+        View->setFocus();
+        QVERIFY(PlaceCaretAfter(Browser(), QStringLiteral("from the file")));
+        Evaluate(Browser(), QStringLiteral("window.focus()"));
+        QTest::keyClicks(View->focusProxy(), QStringLiteral(" xyz"));
+        QTRY_VERIFY(BodyHTML(Browser()).contains(QLatin1String("from the file xyz")));
+    }
+
+    void button1LeavesTheDocumentAsShown()
+    {
+        ShowWithDocument();
+        Evaluate(Browser(), QStringLiteral("document.body.innerHTML = '<p>shown</p>'"));
+        const QString Before = FForm->Editor()->HTML();
+        Click("Button1");
+        QCOMPARE(BodyHTML(Browser()), QStringLiteral("<p>shown</p>"));
+        QCOMPARE(FForm->Editor()->HTML(), Before);
+        QVERIFY(!FForm->Editor()->HTMLText()->Text().contains(QLatin1String("test")));
+    }
+
+    void closingDestroysTheEditorBeforeTheForm()
+    {
+        CreateForm(true);
+        FForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+        QStringList Order;
+        connect(FForm->Editor(), &QObject::destroyed, this, [&Order] { Order << QStringLiteral("editor"); });
+        connect(FForm.get(), &QObject::destroyed, this, [&Order] { Order << QStringLiteral("form"); });
+        QVERIFY(FForm->close());
+        QCOMPARE(Order, QStringList{QStringLiteral("editor")});
+        QVERIFY(!FForm->Editor());
+        QVERIFY(!FForm->TabSheet1->findChild<TZoHTMLEditor *>());
+        // The handlers find no editor once it is gone and do nothing.
+        for (const char *Button : {"dbEditDocument", "dbSaveDocument", "Button1", "dbBold"})
+            Click(Button);
+        FForm.reset();
+        QCOMPARE(Order, (QStringList{QStringLiteral("editor"), QStringLiteral("form")}));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // The form runs under the program's own application object.
+    TApplication Application(argc, argv);
+    TestFrmMain Test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&Test, argc, argv);
+}
+
+#include "tst_frmmain.moc"
