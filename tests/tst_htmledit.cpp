@@ -186,6 +186,8 @@ private slots:
         QTest::addRow("missing folder") << TempDir() + QStringLiteral("/no/such/folder/x.html");
         QTest::addRow("a folder") << TempDir();
         QTest::addRow("read-only file") << TempDir() + QStringLiteral("/readonly.html");
+        // Binds the super-user too, who is who runs the tests in CI.
+        QTest::addRow("file on a read-only file system") << QStringLiteral("/proc/version");
     }
     void saveFailures()
     {
