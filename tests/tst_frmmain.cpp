@@ -136,16 +136,16 @@ private slots:
         }
         QCOMPARE(FForm->Button1->text(), QStringLiteral("Button1"));
         QCOMPARE(FForm->Button2->text(), QStringLiteral("Button2"));
-        // Tab order: Button1, PageControl1, RichEdit1, Button2.
-        QCOMPARE(FForm->Button1->nextInFocusChain(), FForm->PageControl1);
-        QWidget *AfterPages = FForm->PageControl1;
-        while (AfterPages->parentWidget() != FForm.get() || AfterPages == FForm->PageControl1)
-            AfterPages = AfterPages->nextInFocusChain();
-        QCOMPARE(AfterPages, FForm->RichEdit1);
-        QWidget *AfterRichEdit = FForm->RichEdit1->nextInFocusChain();
-        while (AfterRichEdit->parentWidget() != FForm.get())
-            AfterRichEdit = AfterRichEdit->nextInFocusChain();
-        QCOMPARE(AfterRichEdit, FForm->Button2);
+        // Tab order among the form's own components (the page control's inner widgets between).
+        const auto Next = [this](QWidget *AWidget) {
+            do
+                AWidget = AWidget->nextInFocusChain();
+            while (AWidget->parentWidget() != FForm.get());
+            return AWidget;
+        };
+        QCOMPARE(Next(FForm->Button1), FForm->PageControl1);
+        QCOMPARE(Next(FForm->PageControl1), FForm->RichEdit1);
+        QCOMPARE(Next(FForm->RichEdit1), FForm->Button2);
 
         QCOMPARE(FForm->PageControl1->count(), 1);
         QCOMPARE(FForm->PageControl1->currentWidget(), FForm->TabSheet1);
