@@ -178,10 +178,9 @@
     scrollTo: (x, y) => { window.scrollTo(x, y); },
     serialize: () => {
       const root = document.documentElement;
-      if (!root) return '';
       let doctype = '';
       if (document.doctype) doctype = new XMLSerializer().serializeToString(document.doctype) + '\n';
-      return doctype + root.outerHTML;
+      return { html: root ? doctype + root.outerHTML : '', charset: document.characterSet };
     },
     find: (text, matchCase, backward) => {
       const found = window.find(text, matchCase, backward, true, false, false, false);

@@ -452,11 +452,12 @@ void TWebEngineBackend::SetCharset(const QString &ACharset, int AGeneration)
 
 QByteArray TWebEngineBackend::SerializeDocument(int AGeneration)
 {
-    const QString Text = Call(QStringLiteral("serialize"), {}, AGeneration).toString();
+    // One page call brings the text and the charset the document is in.
+    const QVariantMap Serialized = Call(QStringLiteral("serialize"), {}, AGeneration).toMap();
     QString Charset = FCharsetOverride;
     if (Charset.isEmpty())
-        Charset = Call(QStringLiteral("charset"), {}, AGeneration).toString();
-    QString Output = Text;
+        Charset = Serialized.value(QStringLiteral("charset")).toString();
+    QString Output = Serialized.value(QStringLiteral("html")).toString();
     if (!FCharsetOverride.isEmpty()) {
         // The document says which charset its bytes are in, so a reload reads them right.
         static const QRegularExpression Meta(
