@@ -38,7 +38,10 @@ void THistoryBase::Write(const QString &)
 
 void THistoryBase::BeginLoad()
 {
+    if (FLoading)
+        return;
     FLoading = true;
+    FActiveBeforeLoad = FActive;
 }
 
 void THistoryBase::EndLoad()
@@ -46,8 +49,12 @@ void THistoryBase::EndLoad()
     if (!FLoading)
         return;
     FLoading = false;
+    // A log that was already open may have been given new properties (another file, say): it
+    // opens afresh, and Open releases what it held first. One switched off while loading closes.
     if (FActive)
         Open();
+    else if (FActiveBeforeLoad)
+        Close();
 }
 
 void THistoryBase::Close()

@@ -10,7 +10,9 @@
 //
 // A form loader sets stored properties in declaration order, so Active arrives before the
 // properties that a descendant needs to open (a file name, say). Between BeginLoad and EndLoad,
-// setting Active only records the wish; EndLoad then opens the log when it is to be active.
+// setting Active (and a descendant's properties) only records the wish; EndLoad then opens the
+// log when it is to be active, and closes it when it was switched off meanwhile. A descendant's
+// Open therefore first releases anything it still holds.
 class THistoryBase : public QObject
 {
     Q_OBJECT
@@ -44,4 +46,5 @@ private:
 
     bool FActive = false;
     bool FLoading = false;
+    bool FActiveBeforeLoad = false;
 };

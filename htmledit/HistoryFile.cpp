@@ -34,6 +34,8 @@ void THistoryFile::SetFilenameGuarded(const QString &AValue)
 
 void THistoryFile::Open()
 {
+    // A log reopened after loading still holds its old file, whose lock would refuse the new one.
+    Close();
     const QString Expanded = FFilename.isEmpty() ? FFilename : QFileInfo(FFilename).absoluteFilePath();
     const bool Exists = !FFilename.isEmpty() && QFileInfo::exists(FFilename);
     auto Fail = [&](const QString &AReason) {

@@ -210,6 +210,30 @@ private slots:
         QCOMPARE(ReadAll(Path), QByteArray("z\0", 2));
     }
 
+    void reloadingAnActiveLog()
+    {
+        // Properties loaded onto a log that is already writing: a new file takes over, and a log
+        // switched off releases its file.
+        const QString First = NewPath(), Second = NewPath();
+        THistoryFile Log;
+        Log.SetFilename(First);
+        Log.SetActive(true);
+        Log.BeginLoad();
+        QVERIFY(Log.setProperty("Filename", Second));
+        Log.EndLoad();
+        Log.Write(QStringLiteral("2"));
+        QCOMPARE(ReadAll(First), QByteArray());
+        QCOMPARE(ReadAll(Second), QByteArray("2\0", 2));
+
+        Log.BeginLoad();
+        QVERIFY(Log.setProperty("Active", false));
+        Log.EndLoad();
+        THistoryFile Other;
+        Other.SetFilename(Second);
+        Other.SetActive(true);
+        QVERIFY(Other.Active());
+    }
+
     void propertyWriteFailureGoesToTheErrorDisplay()
     {
         CaptureErrors();
