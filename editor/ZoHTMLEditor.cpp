@@ -81,6 +81,15 @@ QString NativeName(const QString &AFileName)
     return QDir::toNativeSeparators(QFileInfo(AFileName).absoluteFilePath());
 }
 
+// ABody's value, or an empty value when it failed (the failure goes to the error display).
+template<class F>
+auto GuardedValue(F &&ABody)
+{
+    decltype(ABody()) Result{};
+    RunGuarded([&] { Result = ABody(); });
+    return Result;
+}
+
 } // namespace
 
 TZoHTMLEditor::TZoHTMLEditor(QWidget *AOwner)
@@ -101,6 +110,7 @@ TZoHTMLEditor::TZoHTMLEditor(QWidget *AOwner)
         // The first document arrives later; operations find it once the browser reports it.
         FHTMLEditor->Navigate(QStringLiteral("about:blank"));
     } catch (...) {
+        FHTMLEditor->OnCommandStateChange = nullptr;
         delete FCommandList;
         delete FHTMLText;
         throw;
@@ -112,6 +122,9 @@ TZoHTMLEditor::~TZoHTMLEditor()
 {
     // The browser outlives this destructor (it goes with QWidget's); it must not call back.
     FHTMLEditor->OnCommandStateChange = nullptr;
+    for (const QPointer<QObject> &Object : std::as_const(FConnectedObjects))
+        if (Object)
+            disconnect(Object, nullptr, this, nullptr);
     delete FCommandList;
     FCommandList = nullptr;
     delete FHTMLText;
@@ -196,6 +209,9 @@ void TZoHTMLEditor::DoBindCommand(TZoHTMLEditorCommand EditorCommand, QObject *A
     if (Index < 0)
         return;
     FCommandList->SetObjects(Index, AObject);
+    FConnectedObjects.removeIf([](const QPointer<QObject> &AKnown) { return AKnown.isNull(); });
+    if (!FConnectedObjects.contains(AObject))
+        FConnectedObjects.append(AObject);
     // Unique connections: binding an object again (to this or another command) never makes one
     // click run the dispatcher twice.
     connect(AObject, &QObject::destroyed, this, &TZoHTMLEditor::InternalOnBoundObjectDestroyed,
@@ -439,7 +455,9 @@ void TZoHTMLEditor::LoadFromStream(QIODevice *AStream)
         if (!Self)
             return;
     }
-    Supports<IPersistStreamInit>(FHTMLEditor->Document())->Load(AStream);
+    // The events pumped above may have taken the document away; there is then nothing to load into.
+    if (const auto Persist = Supports<IPersistStreamInit>(FHTMLEditor->Document()))
+        Persist->Load(AStream);
 }
 
 void TZoHTMLEditor::LoadFromFile(const QString &AFileName)
@@ -486,7 +504,11 @@ void TZoHTMLEditor::SaveToFile(const QString &AFileName)
     if (!File.open(QIODevice::WriteOnly))
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(NativeName(AFileName), File.errorString()));
     SaveToStream(&File);
-    if (!File.commit())
+    // What is still buffered is written first: the file's own commit does not notice a failing
+    // final write and would let the incomplete file replace the old one. Uncommitted, the
+    // temporary file is removed.
+    const bool Written = File.flush() && File.error() == QFileDevice::NoError;
+    if (!Written || !File.commit())
         throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(NativeName(AFileName), File.errorString()));
 }
 
@@ -553,6 +575,38 @@ void TZoHTMLEditor::SetCharSet(const QString &AValue)
     FCharSet = AValue;
     if (HasDocument())
         GetDocument()->setCharset(AValue);
+}
+
+TStrings *TZoHTMLEditor::GetHTMLTextGuarded()
+{
+    // The list is emptied before anything can fail, so a failed read hands out an empty list.
+    RunGuarded([this] { GetHTMLText(); });
+    return FHTMLText;
+}
+
+void TZoHTMLEditor::SetHTMLTextGuarded(TStrings *AValue)
+{
+    RunGuarded([&] { SetHTMLText(AValue); });
+}
+
+QString TZoHTMLEditor::GetHTMLGuarded()
+{
+    return GuardedValue([this] { return GetHTML(); });
+}
+
+void TZoHTMLEditor::SetHTMLGuarded(const QString &AValue)
+{
+    RunGuarded([&] { SetHTML(AValue); });
+}
+
+QString TZoHTMLEditor::GetTextGuarded()
+{
+    return GuardedValue([this] { return GetText(); });
+}
+
+void TZoHTMLEditor::SetCharSetGuarded(const QString &AValue)
+{
+    RunGuarded([&] { SetCharSet(AValue); });
 }
 
 // ---- Insertion and formatting ----

@@ -4,6 +4,8 @@
 
 #include "editor/StringList.h"
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -67,10 +69,12 @@ extern const std::array<QString, HTMLEditorCommandCount> HTMLEditorCommands;
 class TZoHTMLEditor : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(TStrings *HTMLText READ GetHTMLText WRITE SetHTMLText STORED false)
-    Q_PROPERTY(QString HTML READ GetHTML WRITE SetHTML STORED false)
-    Q_PROPERTY(QString Text READ GetText STORED false)
-    Q_PROPERTY(QString CharSet READ CharSet WRITE SetCharSet)
+    // Reads and writes through Qt's property system run guarded: a failure goes to the
+    // application's error display instead of crossing Qt's frames.
+    Q_PROPERTY(TStrings *HTMLText READ GetHTMLTextGuarded WRITE SetHTMLTextGuarded STORED false)
+    Q_PROPERTY(QString HTML READ GetHTMLGuarded WRITE SetHTMLGuarded STORED false)
+    Q_PROPERTY(QString Text READ GetTextGuarded STORED false)
+    Q_PROPERTY(QString CharSet READ CharSet WRITE SetCharSetGuarded)
 
 public:
     explicit TZoHTMLEditor(QWidget *AOwner = nullptr);
@@ -104,7 +108,7 @@ public:
     void Edit();
     void Edit(const QString &Text, bool AutoEdit);
     void Save();
-    // Binds AAction: its triggered signal runs EditorCommand. A later binding of the same command
+    // Binds ACtion: its triggered signal runs EditorCommand. A later binding of the same command
     // replaces this one.
     void ConnectActionToCommand(TZoHTMLEditorCommand EditorCommand, QAction *ACtion);
     // Binds any object whose class has a clicked signal; other objects are refused silently.
@@ -172,6 +176,12 @@ private:
     QString GetHTML();
     QString GetText();
     TStrings *GetHTMLText();
+    TStrings *GetHTMLTextGuarded();
+    void SetHTMLTextGuarded(TStrings *AValue);
+    QString GetHTMLGuarded();
+    void SetHTMLGuarded(const QString &AValue);
+    QString GetTextGuarded();
+    void SetCharSetGuarded(const QString &AValue);
 
     TWebBrowser *FHTMLEditor = nullptr;
     TStringList *FCommandList = nullptr;
@@ -186,4 +196,8 @@ private:
     bool FIsBulletedList = false;
     bool FIsUnderLine = false;
     QString FCharSet;
+    // Every object whose signals were connected to this control, bound now or earlier: their
+    // connections are cut first thing in the destructor, so that an object destroyed with the
+    // control (a button inside it) cannot call back into a half-destroyed control.
+    QList<QPointer<QObject>> FConnectedObjects;
 };

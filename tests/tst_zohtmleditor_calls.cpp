@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace TestSupport;
@@ -225,6 +227,99 @@ private slots:
         FEditor->Search();
     }
 
+    void searchSwallowsEveryFailure_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addRow("no command target") << "target";
+        QTest::addRow("not an HTML document") << "html";
+        QTest::addRow("the find command fails") << "exec";
+    }
+
+    void searchSwallowsEveryFailure()
+    {
+        QFETCH(QString, fault);
+        FEngine->OffersCommandTarget = fault != QLatin1String("target");
+        FEngine->DocumentIsHTML = fault != QLatin1String("html");
+        if (fault == QLatin1String("exec"))
+            FEngine->FailOn = QStringLiteral("IOleCommandTarget.Exec");
+        QPushButton Button;
+        FEditor->ConnectClickableControlToCommand(TZoHTMLEditorCommand::hecSearch, &Button);
+        FEditor->Search();
+        Button.click();
+        QVERIFY(CapturedErrors().isEmpty());
+        QCOMPARE(FEngine->CallsTo(QStringLiteral("IOleCommandTarget.Exec")).size(), fault == QLatin1String("exec") ? 2 : 0);
+    }
+
+    void failedRefreshFiresNoEvent()
+    {
+        int Fired = 0;
+        FEditor->OnCommandChange = [&](QObject *) { ++Fired; };
+        FEngine->FailOn = QStringLiteral("IHTMLDocument2.queryCommandState");
+        FEngine->RaiseCommandStateChange();
+        QCOMPARE(Fired, 0);
+        QCOMPARE(CapturedErrors().size(), 1);
+        FEngine->FailOn.clear();
+        FEngine->RaiseCommandStateChange();
+        QCOMPARE(Fired, 1);
+    }
+
+    void propertyAccessFailuresReachTheErrorDisplay_data()
+    {
+        QTest::addColumn<QString>("failOn");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<bool>("write");
+        QTest::addRow("read HTML") << "IHTMLDocument2.body" << "HTML" << false;
+        QTest::addRow("read Text") << "IHTMLDocument2.body" << "Text" << false;
+        QTest::addRow("read HTMLText") << "IHTMLDocument2.body" << "HTMLText" << false;
+        QTest::addRow("write HTML") << "IHTMLDocument2.write" << "HTML" << true;
+        QTest::addRow("write CharSet") << "IHTMLDocument2.charset=" << "CharSet" << true;
+        QTest::addRow("write HTMLText") << "IPersistStreamInit.Load" << "HTMLText" << true;
+    }
+
+    void propertyAccessFailuresReachTheErrorDisplay()
+    {
+        QFETCH(QString, failOn);
+        QFETCH(QString, property);
+        QFETCH(bool, write);
+        FEngine->BodyInnerHTML = QStringLiteral("<p>old</p>");
+        FEditor->HTMLText();
+        FEngine->FailOn = failOn;
+        const QByteArray Name = property.toLatin1();
+        TStringList Lines;
+        Lines.Add(QStringLiteral("<p>new</p>"));
+        if (write) {
+            FEditor->setProperty(Name, property == QLatin1String("HTMLText") ? QVariant::fromValue(&Lines)
+                                                                            : QVariant(QStringLiteral("x")));
+        } else if (property == QLatin1String("HTMLText")) {
+            // A failed read leaves no stale content in the list.
+            QCOMPARE(FEditor->property(Name).value<TStrings *>()->Count(), 0);
+        } else {
+            QCOMPARE(FEditor->property(Name).toString(), QString());
+        }
+        QCOMPARE(CapturedErrors().size(), 1);
+        QVERIFY2(CapturedErrors().first().contains(failOn), qPrintable(CapturedErrors().first()));
+    }
+
+    void loadWaitsForTheBlankPage()
+    {
+        FEngine->ReadyStateValue = READYSTATE_LOADING;
+        qsizetype CallsWhenReady = -1;
+        QTimer::singleShot(50, [&] {
+            CallsWhenReady = FEngine->Calls.size();
+            FEngine->ReadyStateValue = READYSTATE_INTERACTIVE;
+        });
+        QBuffer Stream;
+        Stream.setData("<p>late</p>");
+        Stream.open(QIODevice::ReadOnly);
+        FEditor->LoadFromStream(&Stream);
+        QVERIFY(CallsWhenReady >= 0);
+        QCOMPARE(FEngine->LoadedBytes, QByteArray("<p>late</p>"));
+        // The engine reads only once the page is ready.
+        QCOMPARE(FEngine->CallsTo(QStringLiteral("IPersistStreamInit.Load")).size(), 1);
+        QCOMPARE(FEngine->Calls.last().Method, QStringLiteral("IPersistStreamInit.Load"));
+        QVERIFY(FEngine->Calls.size() - 1 >= CallsWhenReady);
+    }
+
     void designModeAndSaveWriteNothing()
     {
         FEditor->Edit();
@@ -393,6 +488,13 @@ private slots:
         FEngine->ClearCalls();
         Italic.click();
         QCOMPARE(FEngine->CallsTo(ExecCommand), QStringList{"IHTMLDocument2.execCommand(\"Italic\", false, true)"});
+        // A new button (often at the destroyed one's address) bound to a later command runs that
+        // command, not one of the entries the destroyed button held.
+        QPushButton Reborn;
+        FEditor->ConnectClickableControlToCommand(TZoHTMLEditorCommand::hecAlignRight, &Reborn);
+        FEngine->ClearCalls();
+        Reborn.click();
+        QCOMPARE(FEngine->CallsTo(ExecCommand), QStringList{"IHTMLDocument2.execCommand(\"JustifyRight\", false, 0)"});
         // Both commands can be bound afresh.
         QPushButton Bold, UnderLine;
         FEditor->ConnectClickableControlToCommand(TZoHTMLEditorCommand::hecBold, &Bold);
@@ -410,6 +512,15 @@ private slots:
         FEditor->ConnectClickableControlToCommand(TZoHTMLEditorCommand::hecBold, &Button);
         FEditor.reset();
         Button.click();
+        QVERIFY(CapturedErrors().isEmpty());
+    }
+
+    void boundChildGoesWithTheControl()
+    {
+        // A bound button inside the control is destroyed by the control's own destructor.
+        auto *Button = new QPushButton(FEditor.get());
+        FEditor->ConnectClickableControlToCommand(TZoHTMLEditorCommand::hecBold, Button);
+        FEditor.reset();
         QVERIFY(CapturedErrors().isEmpty());
     }
 
@@ -572,6 +683,8 @@ private slots:
         QTest::addColumn<bool>("needsNonRoot");
         QTest::addRow("missing folder") << TempDir() + "/missing/doc.html" << false;
         QTest::addRow("read-only file system") << "/proc/zo-editor-test.html" << false;
+        // An existing file that even the super-user, who runs the tests in CI, cannot replace.
+        QTest::addRow("existing file on a read-only file system") << "/proc/version" << false;
         QTest::addRow("read-only file") << TempDir() + "/readonly.html" << true;
     }
 
@@ -585,6 +698,7 @@ private slots:
             WriteFile(fileName, "old content");
             QFile::setPermissions(fileName, QFile::ReadOwner);
         }
+        const QByteArray Before = ReadFile(fileName);
         try {
             FEditor->SaveToFile(fileName);
             QFAIL("SaveToFile should have raised");
@@ -593,8 +707,43 @@ private slots:
             QVERIFY(Error.Message().startsWith(QLatin1String("Cannot create file")));
         }
         QVERIFY(FEngine->CallsTo(QStringLiteral("IPersistStreamInit.Save")).isEmpty());
-        if (needsNonRoot)
-            QCOMPARE(ReadFile(fileName), QByteArray("old content"));
+        QCOMPARE(ReadFile(fileName), Before);
+    }
+
+    void interruptedWriteKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("saveSize");
+        // A small document sits in the file's buffer until the end; a large one fails on its way.
+        QTest::addRow("fails when the file is completed") << 100;
+        QTest::addRow("fails while the engine writes") << 200000;
+    }
+
+    void interruptedWriteKeepsTheOldFile()
+    {
+        QFETCH(int, saveSize);
+        const QString FileName = TempDir() + QStringLiteral("/interrupted.html");
+        WriteFile(FileName, "old content");
+        FEngine->SaveBytes = QByteArray(saveSize, 'x');
+        // The process may write no file beyond 16 bytes: the save runs out of room midway.
+        rlimit Saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &Saved), 0);
+        const auto OldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit Small = Saved;
+        Small.rlim_cur = 16;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &Small), 0);
+        bool Raised = false;
+        try {
+            FEditor->SaveToFile(FileName);
+        } catch (const EWriteError &) {
+            Raised = true;
+        }
+        setrlimit(RLIMIT_FSIZE, &Saved);
+        signal(SIGXFSZ, OldHandler);
+        QVERIFY(Raised);
+        QCOMPARE(ReadFile(FileName), QByteArray("old content"));
+        // No temporary file is left behind.
+        QCOMPARE(QDir(TempDir()).entryList({QStringLiteral("interrupted*")}, QDir::Files | QDir::Hidden),
+                 QStringList{"interrupted.html"});
     }
 };
 
