@@ -4,12 +4,17 @@
 #include "htmledit/HtmlEdit.h"
 #include "htmledit/HtmlEditRegistry.h"
 
+#include <QTest>
+
+// The plugin's build (and with it Qt's form loader) can be switched off; the registry is there
+// in every build.
+#ifdef ZO_DESIGNER_PLUGIN
 #include <QBuffer>
 #include <QFileInfo>
 #include <QPluginLoader>
-#include <QTest>
 #include <QUiLoader>
 #include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
+#endif
 
 class TestDesignerPlugin : public QObject
 {
@@ -25,6 +30,7 @@ private slots:
         QVERIFY(THtmlEditRegistry::Pages().contains(QStringLiteral("HtmlEdit")));
     }
 
+#ifdef ZO_DESIGNER_PLUGIN
     void pluginOffersAWorkingEditor()
     {
         QPluginLoader Loader(QStringLiteral(ZO_DESIGNER_PLUGIN));
@@ -76,6 +82,7 @@ private slots:
         Edit->Append(QStringLiteral("<p>more</p>"));
         QVERIFY(Edit->GetText().contains(QStringLiteral("more")));
     }
+#endif
 };
 
 QTEST_MAIN(TestDesignerPlugin)

@@ -56,6 +56,7 @@ private slots:
     {
         THtmlEdit Edit;
         Engine()->ClearCalls();
+        Edit.Clear();
         Edit.Write(QStringLiteral("x"));
         Edit.Append(QStringLiteral("y"));
         Edit.SetHTML(QStringLiteral("z"));
@@ -67,6 +68,8 @@ private slots:
             if (Line.startsWith(QLatin1String("IDispatch.")) || Line.startsWith(QLatin1String("IHTMLDocument2.write")))
                 Writes.append(Line);
         QCOMPARE(Writes, QStringList({QStringLiteral("IDispatch.close()"), QStringLiteral("IDispatch.clear()"),
+                                      WriteLine(Template),
+                                      QStringLiteral("IDispatch.close()"), QStringLiteral("IDispatch.clear()"),
                                       WriteLine(Template), WriteLine(QStringLiteral("x")), WriteLine(QStringLiteral("y")),
                                       QStringLiteral("IHTMLDocument2.write([\"z\"])")}));
     }
