@@ -569,7 +569,10 @@ void TWebEngineBackend::SaveAsDialog()
     QSaveFile File(FileName);
     if (!File.open(QIODevice::WriteOnly))
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, File.errorString()));
-    if (File.write(Bytes) != Bytes.size() || !File.commit())
+    // The buffered rest is flushed and checked first: commit() does not notice a failing final
+    // write and would let a cut-off file replace the old one.
+    const bool Written = File.write(Bytes) == Bytes.size() && File.flush() && File.error() == QFileDevice::NoError;
+    if (!Written || !File.commit())
         throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, File.errorString()));
     FDirty = false;
 }
