@@ -212,17 +212,23 @@ private slots:
 
     void reloadingAnActiveLog()
     {
-        // Properties loaded onto a log that is already writing: a new file takes over, and a log
-        // switched off releases its file.
+        // Properties loaded onto a log that is already writing: the same file stays usable (its
+        // own lock does not refuse it), a new file takes over, and a log switched off releases
+        // its file.
         const QString First = NewPath(), Second = NewPath();
         THistoryFile Log;
         Log.SetFilename(First);
         Log.SetActive(true);
         Log.BeginLoad();
+        QVERIFY(Log.setProperty("Active", true));
+        QVERIFY(Log.setProperty("Filename", First));
+        Log.EndLoad();
+        Log.Write(QStringLiteral("1"));
+        Log.BeginLoad();
         QVERIFY(Log.setProperty("Filename", Second));
         Log.EndLoad();
         Log.Write(QStringLiteral("2"));
-        QCOMPARE(ReadAll(First), QByteArray());
+        QCOMPARE(ReadAll(First), QByteArray("1\0", 2));
         QCOMPARE(ReadAll(Second), QByteArray("2\0", 2));
 
         Log.BeginLoad();
