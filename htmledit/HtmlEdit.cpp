@@ -195,7 +195,10 @@ void THtmlEdit::SaveToFile(const QString &FileName)
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
                                 .arg(QFileInfo(FileName).absoluteFilePath(), File.errorString()));
     SaveToStream(&File);
-    if (!File.commit())
+    // The buffered rest is flushed and checked first: commit() does not notice a failing final
+    // write and would let a cut-off file replace the old one. Uncommitted, it is discarded.
+    const bool Written = File.flush() && File.error() == QFileDevice::NoError;
+    if (!Written || !File.commit())
         throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2")
                               .arg(QFileInfo(FileName).absoluteFilePath(), File.errorString()));
 }

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace TestSupport;
 
 class TestHtmlEditCalls : public QObject
@@ -102,6 +105,35 @@ private slots:
         THtmlEdit Edit;
         Engine()->FailOn = QStringLiteral("IHTMLElement.outerHTML");
         QVERIFY_THROWS_EXCEPTION(EOleException, Edit.SaveToFile(Path));
+        QVERIFY(Old.open(QIODevice::ReadOnly));
+        QCOMPARE(Old.readAll(), QByteArray("old content"));
+    }
+
+    void interruptedWriteLeavesTheOldFile()
+    {
+        const QString Path = TempDir() + QStringLiteral("/interrupted.html");
+        QFile Old(Path);
+        QVERIFY(Old.open(QIODevice::WriteOnly));
+        Old.write("old content");
+        Old.close();
+        THtmlEdit Edit;
+        Engine()->BodyInnerHTML = QString(100, QLatin1Char('x'));
+        // No file of this process may grow past 16 bytes: the disk is full midway.
+        rlimit Saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &Saved), 0);
+        const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit Small = Saved;
+        Small.rlim_cur = 16;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &Small), 0);
+        bool Raised = false;
+        try {
+            Edit.SaveToFile(Path);
+        } catch (const EWriteError &) {
+            Raised = true;
+        }
+        setrlimit(RLIMIT_FSIZE, &Saved);
+        std::signal(SIGXFSZ, OldHandler);
+        QVERIFY(Raised);
         QVERIFY(Old.open(QIODevice::ReadOnly));
         QCOMPARE(Old.readAll(), QByteArray("old content"));
     }
