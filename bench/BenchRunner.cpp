@@ -207,22 +207,40 @@ void TBenchRunner::MeasureLoadAndSave(qint64 ASize, int ARuns, double ATarget)
 
 void TBenchRunner::MeasureRoundTrip()
 {
+    MeasureQuick(QStringLiteral("one engine round trip (queryCommandState)"),
+                 [](TEditorSubject &AEditor) { AEditor.QueryBold(); },
+                 QStringLiteral("document.queryCommandState('bold')"), 0);
+}
+
+void TBenchRunner::MeasureStateRefresh()
+{
+    // The bare page answers the eight states the editor tracks in one round trip.
+    MeasureQuick(QStringLiteral("command-state refresh (eight states)"),
+                 [](TEditorSubject &AEditor) { AEditor.RefreshCommandState(); },
+                 QStringLiteral("['Bold','Underline','Italic','JustifyLeft','JustifyRight','JustifyCenter',"
+                                "'insertunorderedlist','insertorderedlist'].map(n => document.queryCommandState(n))"),
+                 2.0);
+}
+
+void TBenchRunner::MeasureQuick(const QString &AOperation, const std::function<void(TEditorSubject &)> &AEditorWork,
+                                const QString &ABareScript, double ATarget)
+{
     TEditorSubject Editor;
     Editor.Settle();
     TBarePage Bare, Shown(true);
-    const auto Query = [](TBarePage &APage) { APage.Evaluate(QStringLiteral("document.queryCommandState('bold')")); };
+    const auto Query = [&ABareScript](TBarePage &APage) { APage.Evaluate(ABareScript); };
     for (int Run = 0; Run < 5; ++Run) {
-        Editor.QueryBold();
+        AEditorWork(Editor);
         Query(Bare);
         Query(Shown);
     }
     TSeries Series;
     for (int Run = 0; Run < FOptions.RoundTrips; ++Run) {
-        Series.Editor << Time([&] { Editor.QueryBold(); });
+        Series.Editor << Time([&] { AEditorWork(Editor); });
         Series.Bare << Time([&] { Query(Bare); });
         Series.Shown << Time([&] { Query(Shown); });
     }
-    Report(QStringLiteral("one engine round trip (queryCommandState)"), Series, 0);
+    Report(AOperation, Series, ATarget);
 }
 
 void TBenchRunner::MeasureCommand(const QString &AOperation,
@@ -351,6 +369,7 @@ int TBenchRunner::Run()
     for (qint64 Size : Sizes)
         MeasureLoadAndSave(Size, Size >= 10 * MB ? FOptions.LargeRuns : FOptions.Runs, Size >= MB ? 1.1 : 0);
     MeasureRoundTrip();
+    MeasureStateRefresh();
     MeasureCommand(QStringLiteral("Bold over a selected 100 KB body"), [](TEditorSubject &AEditor) { AEditor.Bold(); },
                    QStringLiteral("document.execCommand('bold', false, null)"),
                    QStringLiteral("document.getElementsByTagName('b').length"));

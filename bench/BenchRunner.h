@@ -50,6 +50,10 @@ private:
     void MeasureStartUp(const QString &AOperation, const std::function<std::unique_ptr<TWindowSubject>()> &ACreate);
     void MeasureLoadAndSave(qint64 ASize, int ARuns, double ATarget);
     void MeasureRoundTrip();
+    void MeasureStateRefresh();
+    // A quick operation, timed over many runs against one bare script.
+    void MeasureQuick(const QString &AOperation, const std::function<void(TEditorSubject &)> &AEditorWork,
+                      const QString &ABareScript, double ATarget);
     void MeasureCommand(const QString &AOperation, const std::function<void(TEditorSubject &)> &AEditorCommand,
                         const QString &ABareScript, const QString &ACheck);
     void MeasureHtmlEditStreams(qint64 ASize, int ARuns);

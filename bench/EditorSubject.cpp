@@ -37,6 +37,12 @@ bool TEditorSubject::QueryBold()
     return Supports<IHTMLDocument2>(FEditor->HTMLEditor()->Document())->queryCommandState(QStringLiteral("Bold"));
 }
 
+void TEditorSubject::RefreshCommandState()
+{
+    TWebBrowser *Browser = FEditor->HTMLEditor();
+    Browser->OnCommandStateChange(Browser, TWebBrowser::CSC_UPDATECOMMANDS, true);
+}
+
 void TEditorSubject::InsertTable(int ACol, int ARow)
 {
     FEditor->InsertTable(ACol, ARow);

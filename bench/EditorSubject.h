@@ -20,6 +20,8 @@ public:
     void Bold();
     // One engine round trip: the document's bold state.
     bool QueryBold();
+    // One full command-state refresh, as the browser's change notification runs it.
+    void RefreshCommandState();
     void InsertTable(int ACol, int ARow);
     void FontName(const QString &AFontName);
 

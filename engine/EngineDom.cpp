@@ -227,7 +227,7 @@ public:
     }
     bool queryCommandState(const QString &ACmdID) override
     {
-        return Call(QStringLiteral("queryCommandState"), {ACmdID}).toBool();
+        return Backend()->QueryCommandState(ACmdID, FGeneration);
     }
     bool queryCommandEnabled(const QString &ACmdID) override
     {

@@ -95,6 +95,7 @@
       return result;
     },
     queryCommandState: (name) => document.queryCommandState(name),
+    queryCommandStates: (names) => names.map((name) => document.queryCommandState(name)),
     queryCommandEnabled: (name) => document.queryCommandEnabled(name),
     hasSelection: () => { const r = currentRange(); return !!r && !r.collapsed; },
     selectionType: () => selectionType(),

@@ -320,6 +320,8 @@ QVariant TWebEngineBackend::RunScript(const QString &AScript, int ATimeout)
 
 QVariant TWebEngineBackend::Call(const QString &AOp, const QVariantList &AArgs, int AGeneration)
 {
+    // Anything that reaches the page may change what the states would answer.
+    FStateCache.clear();
     if (AGeneration >= 0 && AGeneration != FGeneration)
         throw EOleException(QStringLiteral("The document has been replaced by another document"));
     WaitForLoad();
@@ -330,11 +332,16 @@ QVariant TWebEngineBackend::Call(const QString &AOp, const QVariantList &AArgs, 
     const QString Json = QString::fromUtf8(QJsonDocument(Request).toJson(QJsonDocument::Compact));
     const QString Script =
         QStringLiteral("(function(r){return window.__zo ? window.__zo.call(r[0], r[1], r[2]) : {nolib:true};})(%1)").arg(Json);
-    QVariantMap Result = RunScript(Script, GCallTimeout).toMap();
-    if (Result.value(QStringLiteral("nolib")).toBool()) {
-        // A document that the agent was not injected into (the very first one): install it now.
-        RunScript(FBridgeScript, GCallTimeout);
+    QVariantMap Result;
+    try {
         Result = RunScript(Script, GCallTimeout).toMap();
+        if (Result.value(QStringLiteral("nolib")).toBool()) {
+            // A document that the agent was not injected into (the very first one): install it now.
+            RunScript(FBridgeScript, GCallTimeout);
+            Result = RunScript(Script, GCallTimeout).toMap();
+        }
+    } catch (const EOleException &Error) {
+        throw EOleException(Error.Message() + QStringLiteral(" (while running \"%1\")").arg(AOp));
     }
     FReleased.clear();
     if (!Result.value(QStringLiteral("ok")).toBool()) {
@@ -356,6 +363,7 @@ void TWebEngineBackend::OnConsoleMessage(const QString &AMessage)
 {
     if (!AMessage.startsWith(FToken))
         return;
+    FStateCache.clear();
     FDirty = true;
     RaiseCommandStateChange();
 }
@@ -439,6 +447,35 @@ bool TWebEngineBackend::ExecCommand(const QString &ACmdID, bool AShowUI, const Q
         // The old engine's BackColor colours the text's background, as hiliteColor does here.
         return Call(QStringLiteral("execCommand"), {QStringLiteral("hiliteColor"), Text, HasValue}, AGeneration).toBool();
     return Call(QStringLiteral("execCommand"), {ACmdID, Text, HasValue}, AGeneration).toBool();
+}
+
+bool TWebEngineBackend::QueryCommandState(const QString &ACmdID, int AGeneration)
+{
+    static const QStringList Common{
+        QStringLiteral("bold"), QStringLiteral("italic"), QStringLiteral("underline"),
+        QStringLiteral("strikethrough"), QStringLiteral("subscript"), QStringLiteral("superscript"),
+        QStringLiteral("justifyleft"), QStringLiteral("justifycenter"), QStringLiteral("justifyright"),
+        QStringLiteral("justifyfull"), QStringLiteral("insertunorderedlist"), QStringLiteral("insertorderedlist")};
+    const QString Name = ACmdID.toLower();
+    if (!Common.contains(Name))
+        return Call(QStringLiteral("queryCommandState"), {ACmdID}, AGeneration).toBool();
+    if (AGeneration == FGeneration && !FLoading) {
+        auto Cached = FStateCache.constFind(Name);
+        if (Cached != FStateCache.constEnd())
+            return *Cached;
+    }
+    const QVariantList States = Call(QStringLiteral("queryCommandStates"), {Common}, AGeneration).toList();
+    if (States.size() != Common.size())
+        throw EOleException(QStringLiteral("The HTML engine gave no command states"));
+    for (int Index = 0; Index < Common.size(); ++Index)
+        FStateCache.insert(Common.at(Index), States.at(Index).toBool());
+    // The answers hold only while nothing can have changed the page: until the event loop runs.
+    std::weak_ptr<TWebEngineBackend> Weak = weak_from_this();
+    QTimer::singleShot(0, this, [Weak] {
+        if (auto Self = Weak.lock())
+            Self->FStateCache.clear();
+    });
+    return FStateCache.value(Name);
 }
 
 void TWebEngineBackend::SetCharset(const QString &ACharset, int AGeneration)

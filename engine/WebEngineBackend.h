@@ -4,6 +4,7 @@
 
 #include "engine/WebBrowser.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -42,6 +43,10 @@ public:
     // Operations of the document object that are more than one page call.
     bool ExecCommand(const QString &ACmdID, bool AShowUI, const QVariant &AValue, int AGeneration);
     void SetCharset(const QString &ACharset, int AGeneration);
+    // The state of a formatting command at the selection. The common states are read from the
+    // page together and kept until the event loop next runs or anything else reaches the page,
+    // so a tool bar's refresh of several states costs one round trip.
+    bool QueryCommandState(const QString &ACmdID, int AGeneration);
     void LoadDocument(QIODevice *AStream);
     void SaveDocument(QIODevice *AStream, bool AClearDirty, int AGeneration);
     QByteArray SerializeDocument(int AGeneration);
@@ -90,6 +95,7 @@ private:
     bool FDirty = false;
     bool FAllowNavigation = false;
     QString FCharsetOverride;
+    QHash<QString, bool> FStateCache;
     QPointer<TFindDialog> FFindDialog;
 
     friend class TEnginePage;

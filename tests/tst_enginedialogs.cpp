@@ -129,9 +129,9 @@ private slots:
     {
         const QString File = TempDir() + QStringLiteral("/saved-as.html");
         AnswerModal(QStringLiteral("saveAsDialog"), [File](QDialog *ADialog) {
-            auto *FileDialog = qobject_cast<QFileDialog *>(ADialog);
-            FileDialog->selectFile(File);
-            QMetaObject::invokeMethod(FileDialog, "accept");
+            // Typed into the name field, as a person would.
+            ADialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(File);
+            QMetaObject::invokeMethod(ADialog, "accept");
         });
         FBrowser->ExecWB(OLECMDID_SAVEAS, OLECMDEXECOPT_DODEFAULT);
         QFile Saved(File);
