@@ -1,5 +1,6 @@
 // The engine's own dialogs, answered as a person would: picture, hyperlink, find, save-as and
 // print preview.
+#include "ModalAnswer.h"
 #include "TestSupport.h"
 
 #include "engine/WebBrowser.h"
@@ -19,19 +20,17 @@
 using namespace TestSupport;
 
 namespace {
-// Answers the next modal dialog named AName with AAnswer (which accepts or rejects it).
+// Answers the next modal dialog, which must be the one named AName, with AAnswer (which accepts
+// or rejects it).
 void AnswerModal(const QString &AName, std::function<void(QDialog *)> AAnswer)
 {
-    auto *Poll = new QTimer;
-    QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, AName, AAnswer] {
-        auto *Dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!Dialog || Dialog->objectName() != AName)
-            return;
-        Poll->stop();
-        Poll->deleteLater();
-        AAnswer(Dialog);
+    ::AnswerModal<QDialog>([AName, AAnswer](QDialog *ADialog) {
+        if (ADialog->objectName() != AName) {
+            ADialog->reject();
+            QFAIL(qPrintable(QStringLiteral("expected the dialog %1, got %2").arg(AName, ADialog->objectName())));
+        }
+        AAnswer(ADialog);
     });
-    Poll->start(20);
 }
 }
 

@@ -2,6 +2,7 @@
 // tool bar's glyphs and bindings (against the recording fake engine), opening, editing and
 // closing (against the real engine), and exceptions that leave event handlers.
 #include "FakeEngine.h"
+#include "ModalAnswer.h"
 #include "TestSupport.h"
 
 #include "app/Application.h"
@@ -30,21 +31,6 @@ using namespace TestSupport;
 namespace {
 
 using TStyle = TToolButton::TToolButtonStyle;
-
-// Answers the next modal dialog of class T once it is shown: AAnswer gets it and closes it.
-template<class T>
-void AnswerModal(std::function<void(T *)> AAnswer)
-{
-    auto *Poll = new QTimer;
-    QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, AAnswer] {
-        if (auto *Dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            Poll->stop();
-            Poll->deleteLater();
-            AAnswer(Dialog);
-        }
-    });
-    Poll->start(10);
-}
 
 // An object whose event handler fails, as a faulty handler of the program would.
 class TFailingObject : public QObject
