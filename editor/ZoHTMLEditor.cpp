@@ -81,15 +81,6 @@ QString NativeName(const QString &AFileName)
     return QDir::toNativeSeparators(QFileInfo(AFileName).absoluteFilePath());
 }
 
-// ABody's value, or an empty value when it failed (the failure goes to the error display).
-template<class F>
-auto GuardedValue(F &&ABody)
-{
-    decltype(ABody()) Result{};
-    RunGuarded([&] { Result = ABody(); });
-    return Result;
-}
-
 } // namespace
 
 TZoHTMLEditor::TZoHTMLEditor(QWidget *AOwner)

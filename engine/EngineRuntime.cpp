@@ -42,7 +42,6 @@ struct TPublishedDocument
 
 int GOleCount = 0;
 int GBrowserCount = 0;
-int GBlockedRequests = 0;
 int GNextDocument = 1;
 QHash<QString, TPublishedDocument> GDocuments; // by URL path
 
@@ -60,7 +59,6 @@ public:
             || Scheme == QLatin1String("file") || Scheme == QLatin1String("about")
             || Scheme == QLatin1String("qrc") || Scheme == QLatin1String("blob"))
             return;
-        ++GBlockedRequests;
         AInfo.block(true);
     }
 };
@@ -169,11 +167,6 @@ QWebEngineProfile *TEngineRuntime::Profile()
     return GProfile;
 }
 
-bool TEngineRuntime::IsRunning()
-{
-    return GProfile != nullptr;
-}
-
 void TEngineRuntime::AddBrowser()
 {
     ++GBrowserCount;
@@ -221,9 +214,4 @@ QUrl TEngineRuntime::BlankURL()
 QString TEngineRuntime::SchemeName()
 {
     return QString::fromLatin1(SchemeText);
-}
-
-int TEngineRuntime::BlockedRequestCount()
-{
-    return GBlockedRequests;
 }

@@ -21,8 +21,6 @@ class TEngineRuntime
 {
 public:
     static QWebEngineProfile *Profile();
-    // True while a profile exists (a browser control or an unbalanced start holds it).
-    static bool IsRunning();
     static void AddBrowser();
     static void RemoveBrowser();
 
@@ -33,6 +31,4 @@ public:
     static void WithdrawDocument(const QUrl &AURL);
     static QUrl BlankURL();
     static QString SchemeName();
-    // The number of network requests that the request filter refused (for the safety tests).
-    static int BlockedRequestCount();
 };

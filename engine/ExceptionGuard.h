@@ -27,3 +27,12 @@ void RunGuarded(F &&ABody) noexcept
         ApplicationShowException(QString());
     }
 }
+
+// ABody's value, or an empty value when it failed (the failure is shown as by RunGuarded).
+template<class F>
+auto GuardedValue(F &&ABody) noexcept
+{
+    decltype(ABody()) Result{};
+    RunGuarded([&] { Result = ABody(); });
+    return Result;
+}

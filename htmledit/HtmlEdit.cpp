@@ -39,15 +39,6 @@ QByteArray ToUtf16LE(const QString &AText)
     return Bytes;
 }
 
-// ABody's value, or an empty value when it failed (the failure goes to the error display).
-template<class F>
-auto GuardedValue(F &&ABody)
-{
-    decltype(ABody()) Result{};
-    RunGuarded([&] { Result = ABody(); });
-    return Result;
-}
-
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(InitializeUnit)
