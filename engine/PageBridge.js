@@ -86,16 +86,63 @@
     if (e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files.length > 0) e.preventDefault();
   }
 
+  // The engine's formatting commands take time that grows with the square of the selection; over
+  // a selection of at least this many characters the agent formats by itself (0: always, -1: never).
+  let formatThreshold = 4000;
+  // Whether the range holds at least formatThreshold characters; stops counting there, so the
+  // answer costs no more than that however large the selection is.
+  function isLarge(range) {
+    if (!range || range.collapsed || formatThreshold < 0) return false;
+    if (formatThreshold === 0) return true;
+    if (range.startContainer === range.endContainer && range.startContainer.nodeType === 3)
+      return range.endOffset - range.startOffset >= formatThreshold;
+    const start = range.startContainer;
+    const walker = document.createTreeWalker(range.commonAncestorContainer, NodeFilter.SHOW_TEXT);
+    walker.currentNode = start.nodeType === 3 ? start : (start.childNodes[range.startOffset] || start);
+    let count = 0;
+    let node = walker.currentNode.nodeType === 3 ? walker.currentNode : walker.nextNode();
+    for (; node; node = walker.nextNode()) {
+      if (!range.intersectsNode(node)) { if (count > 0) break; continue; }
+      count += node.data.length;
+      if (count >= formatThreshold) return true;
+    }
+    return false;
+  }
+  function formatCommand(name) {
+    const zf = window.__zoFormat;
+    return zf && Object.prototype.hasOwnProperty.call(zf.commands, name) ? zf.commands[name] : null;
+  }
+  function runCommand(name, value, hasValue) {
+    const lower = String(name).toLowerCase();
+    const own = document.designMode === 'on' ? formatCommand(lower) : null;
+    const range = own ? currentRange() : null;
+    if (own && isLarge(range)) {
+      const after = own(range, hasValue ? value : undefined);
+      if (after) selectRange(after);
+      return true;
+    }
+    return hasValue ? document.execCommand(name, false, value) : document.execCommand(name);
+  }
+  function commandState(name) {
+    const zf = window.__zoFormat;
+    const lower = String(name).toLowerCase();
+    if (zf && Object.prototype.hasOwnProperty.call(zf.states, lower)) {
+      const range = currentRange();
+      if (isLarge(range)) return !!zf.states[lower](range);
+    }
+    return document.queryCommandState(name);
+  }
+
   const ops = {
     designMode: () => (document.designMode === 'on' ? 'On' : 'Off'),
     setDesignMode: (v) => { document.designMode = String(v).toLowerCase() === 'on' ? 'on' : 'off'; notify(); },
     execCommand: (name, value, hasValue) => {
-      const result = hasValue ? document.execCommand(name, false, value) : document.execCommand(name);
+      const result = runCommand(name, value, hasValue);
       notify();
       return result;
     },
-    queryCommandState: (name) => document.queryCommandState(name),
-    queryCommandStates: (names) => names.map((name) => document.queryCommandState(name)),
+    queryCommandState: (name) => commandState(name),
+    queryCommandStates: (names) => names.map((name) => commandState(name)),
     queryCommandEnabled: (name) => document.queryCommandEnabled(name),
     hasSelection: () => { const r = currentRange(); return !!r && !r.collapsed; },
     selectionType: () => selectionType(),
@@ -205,6 +252,7 @@
 
   window.__zo = {
     install,
+    setFormatThreshold(count) { formatThreshold = count; },
     call(op, args, released) {
       for (const key of released) handles.delete(key);
       const fn = ops[op];

@@ -36,10 +36,15 @@ constexpr int LoadTimeout = 300000;
 
 QString BridgeSource()
 {
-    QFile File(QStringLiteral(":/engine/PageBridge.js"));
-    if (!File.open(QIODevice::ReadOnly))
-        qFatal("The engine layer's page agent is missing from the resources");
-    return QString::fromUtf8(File.readAll());
+    // The formatting commands come first: the agent finds them when it installs itself.
+    QString Source;
+    for (const char *Name : {"FormatInline.js", "FormatBlock.js", "PageBridge.js"}) {
+        QFile File(QStringLiteral(":/engine/") + QLatin1String(Name));
+        if (!File.open(QIODevice::ReadOnly))
+            qFatal("The engine layer's page agent is missing from the resources: %s", Name);
+        Source += QString::fromUtf8(File.readAll()) + QLatin1Char('\n');
+    }
+    return Source;
 }
 
 // The engine takes integer colours as 0x00BBGGRR, the page as #rrggbb.

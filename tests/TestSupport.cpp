@@ -89,3 +89,45 @@ QString TestSupport::TempDir()
     static QTemporaryDir Dir;
     return Dir.path();
 }
+
+QString TestSupport::RenderSignature(TWebBrowser *ABrowser)
+{
+    return Evaluate(ABrowser, QStringLiteral(R"JS((function () {
+  const runs = [];
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let t = walker.nextNode(); t; t = walker.nextNode()) {
+    const text = t.data.replace(/[\s\u00a0]+/g, ' ');
+    if (!text.trim() || !t.parentElement) continue;
+    const style = getComputedStyle(t.parentElement);
+    if (style.display === 'none' || style.visibility === 'hidden') continue;
+    const lines = new Set();
+    let background = '', list = '', depth = 0, block = null, raise = '';
+    for (let e = t.parentElement; e && e !== document.documentElement; e = e.parentElement) {
+      const s = getComputedStyle(e);
+      if (s.textDecorationLine !== 'none') s.textDecorationLine.split(' ').forEach((l) => lines.add(l));
+      if (!background && s.backgroundColor !== 'rgba(0, 0, 0, 0)') background = s.backgroundColor;
+      if (!raise && (s.verticalAlign === 'sub' || s.verticalAlign === 'super')) raise = s.verticalAlign;
+      if (!block && s.display !== 'inline') block = e;
+      if (e.tagName === 'OL' || e.tagName === 'UL') { if (!list) list = e.tagName; ++depth; }
+    }
+    // Indentation: where the text's block starts its content.
+    const blockStyle = block ? getComputedStyle(block) : null;
+    const left = block ? Math.round(block.getBoundingClientRect().left + parseFloat(blockStyle.paddingLeft)
+                                    + parseFloat(blockStyle.borderLeftWidth)) : 0;
+    const sig = [Number(style.fontWeight) >= 600 ? 'bold' : 'normal', style.fontStyle,
+                 Array.from(lines).sort().join('+') || 'none', raise || 'baseline', style.color,
+                 background || 'none', style.fontFamily, style.fontSize,
+                 blockStyle ? blockStyle.textAlign : '', list ? list + depth : 'nolist',
+                 'x' + left].join(' ');
+    const last = runs[runs.length - 1];
+    if (last && last.sig === sig) last.text += text;
+    else runs.push({ sig, text });
+  }
+  return runs.map((r) => r.sig + ' | ' + r.text.replace(/ +/g, ' ').trim()).join('\n');
+})())JS")).toString();
+}
+
+void TestSupport::SetFormatThreshold(TWebBrowser *ABrowser, int ACharacters)
+{
+    Evaluate(ABrowser, QStringLiteral("window.__zo.setFormatThreshold(%1)").arg(ACharacters));
+}

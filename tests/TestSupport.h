@@ -20,6 +20,13 @@ bool SelectText(TWebBrowser *ABrowser, const QString &AText);
 bool PlaceCaretAfter(TWebBrowser *ABrowser, const QString &AText);
 // Selects the first element matching ASelector as one node (a control selection for a picture).
 bool SelectNode(TWebBrowser *ABrowser, const QString &ASelector);
+// How the body renders, one line per run of text that looks the same: the run's text (white space
+// collapsed) and what a reader sees of it: weight, slant, lines, raised or lowered, colours, font,
+// size, alignment, list and indentation. Two documents that read and look alike give the same
+// lines, however their markup differs.
+QString RenderSignature(TWebBrowser *ABrowser);
+// Over how many selected characters the engine layer formats by itself (0: always, -1: never).
+void SetFormatThreshold(TWebBrowser *ABrowser, int ACharacters);
 // Records messages of the application's exception display instead of showing a box.
 QStringList &CapturedErrors();
 void CaptureErrors();

@@ -1,0 +1,7 @@
+// The block formatting commands (lists, indent, outdent, justification) carried out by the engine
+// layer's agent itself: the engine's own commands grow with the square of the selection.
+(function () {
+  'use strict';
+  const zf = window.__zoFormat || (window.__zoFormat = { commands: {}, states: {} });
+  void zf;
+})();
