@@ -10,6 +10,7 @@
   const CONTROL_TAGS = new Set(['IMG', 'TABLE', 'HR', 'INPUT', 'BUTTON', 'SELECT', 'TEXTAREA',
     'OBJECT', 'EMBED', 'IFRAME', 'VIDEO', 'AUDIO', 'CANVAS']);
   const world = Math.random().toString(36).slice(2, 10);
+  const journal = window.__zoCreateJournal();
   const handles = new Map();
   let nextId = 1;
 
@@ -81,6 +82,22 @@
       notify();
     }
   }
+  // The keyboard's undo and redo go to the agent's history, never to the engine's own.
+  function onKeyDown(e) {
+    if (!(e.ctrlKey || e.metaKey) || e.altKey || !e.key) return;
+    const key = e.key.toLowerCase();
+    const undo = key === 'z' && !e.shiftKey;
+    const redo = key === 'y' || (key === 'z' && e.shiftKey);
+    if (!undo && !redo) return;
+    const target = e.target;
+    if (document.designMode !== 'on' && !(target && target.isContentEditable)) return;
+    e.preventDefault();
+    if (undo) journal.undo(); else journal.redo();
+    notify();
+  }
+  function onBeforeInput(e) { journal.beforeInput(e); }
+  function onInput(e) { journal.input(e); notify(); }
+  function startJournal() { journal.start(); }
   // Dropped files must not replace the document.
   function onDrop(e) {
     if (e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files.length > 0) e.preventDefault();
@@ -114,6 +131,11 @@
   }
   function runCommand(name, value, hasValue) {
     const lower = String(name).toLowerCase();
+    if (lower === 'undo') return journal.undo();
+    if (lower === 'redo') return journal.redo();
+    return journal.edit(lower, () => formatOrRun(name, lower, value, hasValue));
+  }
+  function formatOrRun(name, lower, value, hasValue) {
     const own = document.designMode === 'on' ? formatCommand(lower) : null;
     const range = own ? currentRange() : null;
     if (own && isLarge(range)) {
@@ -143,15 +165,22 @@
     },
     queryCommandState: (name) => commandState(name),
     queryCommandStates: (names) => names.map((name) => commandState(name)),
-    queryCommandEnabled: (name) => document.queryCommandEnabled(name),
+    queryCommandEnabled: (name) => {
+      const lower = String(name).toLowerCase();
+      if (lower === 'undo') return journal.canUndo();
+      if (lower === 'redo') return journal.canRedo();
+      return document.queryCommandEnabled(name);
+    },
     hasSelection: () => { const r = currentRange(); return !!r && !r.collapsed; },
     selectionType: () => selectionType(),
     selectionClear: () => {
       if (selectionType() === 'None') return;
-      if (!document.execCommand('delete')) {
-        const range = currentRange();
-        if (range) range.deleteContents();
-      }
+      journal.edit('delete', () => {
+        if (!document.execCommand('delete')) {
+          const range = currentRange();
+          if (range) range.deleteContents();
+        }
+      });
       notify();
     },
     selectionEmpty: () => { const sel = document.getSelection(); if (sel && sel.rangeCount) sel.collapseToEnd(); },
@@ -167,15 +196,16 @@
     rangePaste: (key, html) => {
       const range = get(key);
       selectRange(range);
-      // insertHTML keeps the edit on the undo stack; outside design mode it is refused, and
-      // the range is then replaced directly.
-      if (!document.execCommand('insertHTML', false, html)) {
-        range.deleteContents();
-        const fragment = range.createContextualFragment(html);
-        const last = fragment.lastChild;
-        range.insertNode(fragment);
-        if (last) { range.setStartAfter(last); range.collapse(true); selectRange(range); }
-      }
+      // Outside design mode the engine refuses insertHTML, and the range is replaced directly.
+      journal.edit('insertHTML', () => {
+        if (!document.execCommand('insertHTML', false, html)) {
+          range.deleteContents();
+          const fragment = range.createContextualFragment(html);
+          const last = fragment.lastChild;
+          range.insertNode(fragment);
+          if (last) { range.setStartAfter(last); range.collapse(true); selectRange(range); }
+        }
+      });
       notify();
     },
     rangeText: (key) => get(key).toString(),
@@ -220,7 +250,13 @@
     title: () => document.title,
     close: () => { document.close(); },
     clear: () => {},
-    write: (text) => { document.write(text); install(); notify(); },
+    write: (text) => {
+      // Writing a document is loading, not an edit: nothing of it goes into the history.
+      journal.stop();
+      document.write(text);
+      install();
+      notify();
+    },
     focus: () => { window.focus(); if (document.body && document.designMode !== 'on') document.body.focus(); },
     scrollBy: (x, y) => { window.scrollBy(x, y); },
     scrollTo: (x, y) => { window.scrollTo(x, y); },
@@ -241,13 +277,20 @@
 
   function install() {
     document.removeEventListener('selectionchange', notify);
-    document.removeEventListener('input', notify);
+    document.removeEventListener('input', onInput, true);
+    document.removeEventListener('beforeinput', onBeforeInput, true);
+    document.removeEventListener('keydown', onKeyDown, true);
     document.removeEventListener('mousedown', onMouseDown, true);
     document.removeEventListener('drop', onDrop, true);
+    document.removeEventListener('DOMContentLoaded', startJournal);
     document.addEventListener('selectionchange', notify);
-    document.addEventListener('input', notify);
+    document.addEventListener('input', onInput, true);
+    document.addEventListener('beforeinput', onBeforeInput, true);
+    document.addEventListener('keydown', onKeyDown, true);
     document.addEventListener('mousedown', onMouseDown, true);
     document.addEventListener('drop', onDrop, true);
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', startJournal);
+    else journal.start();
   }
 
   window.__zo = {

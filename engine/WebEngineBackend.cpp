@@ -38,7 +38,7 @@ QString BridgeSource()
 {
     // The formatting commands come first: the agent finds them when it installs itself.
     QString Source;
-    for (const char *Name : {"FormatInline.js", "FormatBlock.js", "PageBridge.js"}) {
+    for (const char *Name : {"FormatInline.js", "FormatBlock.js", "UndoJournal.js", "PageBridge.js"}) {
         QFile File(QStringLiteral(":/engine/") + QLatin1String(Name));
         if (!File.open(QIODevice::ReadOnly))
             qFatal("The engine layer's page agent is missing from the resources: %s", Name);
@@ -405,17 +405,18 @@ bool TWebEngineBackend::ExecCommand(const QString &ACmdID, bool AShowUI, const Q
     if (AGeneration != FGeneration)
         throw EOleException(QStringLiteral("The document has been replaced by another document"));
     WaitForLoad();
-    // Clipboard, undo and select-all run through the page's own actions: the page may not
-    // touch the clipboard by script.
+    // Clipboard and select-all run through the page's own actions: the page may not touch the
+    // clipboard by script.
     static const QHash<QString, QWebEnginePage::WebAction> Actions{
         {QStringLiteral("copy"), QWebEnginePage::Copy},   {QStringLiteral("cut"), QWebEnginePage::Cut},
-        {QStringLiteral("paste"), QWebEnginePage::Paste}, {QStringLiteral("undo"), QWebEnginePage::Undo},
-        {QStringLiteral("redo"), QWebEnginePage::Redo},   {QStringLiteral("selectall"), QWebEnginePage::SelectAll}};
+        {QStringLiteral("paste"), QWebEnginePage::Paste}, {QStringLiteral("selectall"), QWebEnginePage::SelectAll}};
     auto Action = Actions.constFind(Name);
     if (Name == QLatin1String("undo") || Name == QLatin1String("redo")) {
-        // The document's own undo stack answers by script; the page action needs window focus.
-        if (Call(QStringLiteral("execCommand"), {Name, QString(), false}, AGeneration).toBool())
-            return true;
+        // The agent keeps the document's history: the engine's own knows nothing of the
+        // formatting the agent does by itself.
+        const bool Done = Call(QStringLiteral("execCommand"), {Name, QString(), false}, AGeneration).toBool();
+        RaiseCommandStateChange();
+        return Done;
     }
     if (Action != Actions.constEnd()) {
         FPage->triggerAction(*Action);

@@ -1,0 +1,173 @@
+// The document's undo history against the real engine: typing, the engine's commands and the
+// formatting the engine layer does itself revert and replay in order, from the keyboard too.
+#include "TestSupport.h"
+
+#include "engine/WebBrowser.h"
+
+#include <QBuffer>
+#include <QTest>
+
+using namespace TestSupport;
+
+class TestUndoJournal : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TWebBrowser> FBrowser;
+
+    IHTMLDocument2Ptr Doc() { return Supports<IHTMLDocument2>(FBrowser->Document()); }
+    QString Body() { return BodyHTML(FBrowser.get()); }
+    void Load(const QString &ABody)
+    {
+        QBuffer Buffer;
+        Buffer.setData(("<html><body>" + ABody + "</body></html>").toUtf8());
+        Buffer.open(QIODevice::ReadOnly);
+        Supports<IPersistStreamInit>(FBrowser->Document())->Load(&Buffer);
+        Doc()->setDesignMode(QStringLiteral("On"));
+    }
+    QWidget *KeyTarget()
+    {
+        QWidget *View = FBrowser->DocumentWindow();
+        return View->focusProxy() ? View->focusProxy() : View;
+    }
+    void Type(const QString &AText, const QString &AExpected)
+    {
+        QTest::keyClicks(KeyTarget(), AText);
+        QTRY_VERIFY2(Body().contains(AExpected), qPrintable(Body()));
+    }
+    bool Undo() { return Doc()->execCommand(QStringLiteral("Undo"), false, {}); }
+    bool Redo() { return Doc()->execCommand(QStringLiteral("Redo"), false, {}); }
+    void SelectAll()
+    {
+        Evaluate(FBrowser.get(), QStringLiteral("getSelection().selectAllChildren(document.body)"));
+    }
+
+private slots:
+    void init()
+    {
+        FBrowser = std::make_unique<TWebBrowser>();
+        FBrowser->resize(600, 400);
+        FBrowser->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FBrowser.get()));
+        FBrowser->Navigate(QStringLiteral("about:blank"));
+        QVERIFY(WaitForDocument(FBrowser.get()));
+        FBrowser->activateWindow();
+        FBrowser->DocumentWindow()->setFocus();
+        Evaluate(FBrowser.get(), QStringLiteral("window.focus()"));
+    }
+    void cleanup() { FBrowser.reset(); }
+
+    void typingAndCommandsRevertInOrder()
+    {
+        Load(QStringLiteral("<p>one two</p>"));
+        const QString Start = Body();
+        QVERIFY(PlaceCaretAfter(FBrowser.get(), QStringLiteral("one")));
+        Type(QStringLiteral("abc"), QStringLiteral("oneabc"));
+        const QString Typed = Body();
+        QVERIFY(SelectText(FBrowser.get(), QStringLiteral("two")));
+        QVERIFY(Doc()->execCommand(QStringLiteral("Bold"), false, {}));
+        const QString Bolded = Body();
+        QVERIFY(Bolded.contains(QLatin1String("<b>two</b>")));
+        QVERIFY(PlaceCaretAfter(FBrowser.get(), QStringLiteral("oneabc")));
+        Type(QStringLiteral("x"), QStringLiteral("oneabcx"));
+        const QString Last = Body();
+
+        // The three letters typed in a row are one edit, as the engine counts them.
+        for (const QString &Expected : {Bolded, Typed, Start}) {
+            QVERIFY(Undo());
+            QCOMPARE(Body(), Expected);
+        }
+        QVERIFY(!Undo());
+        QCOMPARE(Body(), Start);
+        for (const QString &Expected : {Typed, Bolded, Last}) {
+            QVERIFY(Redo());
+            QCOMPARE(Body(), Expected);
+        }
+        QVERIFY(!Redo());
+        QVERIFY(Doc()->queryCommandEnabled(QStringLiteral("Undo")));
+        QVERIFY(!Doc()->queryCommandEnabled(QStringLiteral("Redo")));
+    }
+
+    void keyboardUndoAndRedoUseTheSameHistory()
+    {
+        Load(QStringLiteral("<p>keys</p>"));
+        const QString Start = Body();
+        SetFormatThreshold(FBrowser.get(), 0);
+        SelectAll();
+        QVERIFY(Doc()->execCommand(QStringLiteral("Italic"), false, {}));
+        const QString Formatted = Body();
+        QVERIFY(Formatted != Start);
+        QTest::keyClick(KeyTarget(), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(Body(), Start);
+        // The key reached the layer's history, not the engine's own.
+        QVERIFY(Doc()->queryCommandEnabled(QStringLiteral("Redo")));
+        QVERIFY(Redo());
+        QCOMPARE(Body(), Formatted);
+        QVERIFY(Undo());
+        QTest::keyClick(KeyTarget(), Qt::Key_Y, Qt::ControlModifier);
+        QTRY_COMPARE(Body(), Formatted);
+        QTest::keyClick(KeyTarget(), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(Body(), Start);
+        QTest::keyClick(KeyTarget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(Body(), Formatted);
+    }
+
+    void ownAndEngineFormattingInterleave()
+    {
+        Load(QStringLiteral("<p>alpha <i>beta</i> gamma</p><ul><li>one</li><li>two</li></ul>"));
+        const QString Start = Body();
+        SetFormatThreshold(FBrowser.get(), -1);
+        QVERIFY(SelectText(FBrowser.get(), QStringLiteral("alpha")));
+        QVERIFY(Doc()->execCommand(QStringLiteral("Bold"), false, {}));
+        const QString EngineBold = Body();
+        SetFormatThreshold(FBrowser.get(), 0);
+        SelectAll();
+        QVERIFY(Doc()->execCommand(QStringLiteral("ForeColor"), false, QStringLiteral("#ff0000")));
+        const QString OwnColour = Body();
+        QVERIFY(OwnColour != EngineBold);
+
+        QVERIFY(Undo());
+        QCOMPARE(Body(), EngineBold);
+        QVERIFY(Undo());
+        QCOMPARE(Body(), Start);
+        QVERIFY(Redo());
+        QVERIFY(Redo());
+        QCOMPARE(Body(), OwnColour);
+    }
+
+    void aNewEditDropsWhatCouldBeRedone()
+    {
+        Load(QStringLiteral("<p>first second</p>"));
+        QVERIFY(SelectText(FBrowser.get(), QStringLiteral("first")));
+        QVERIFY(Doc()->execCommand(QStringLiteral("Bold"), false, {}));
+        QVERIFY(Undo());
+        QVERIFY(SelectText(FBrowser.get(), QStringLiteral("second")));
+        QVERIFY(Doc()->execCommand(QStringLiteral("Underline"), false, {}));
+        const QString Underlined = Body();
+        QVERIFY(!Redo());
+        QCOMPARE(Body(), Underlined);
+    }
+
+    void contentSetByScriptStartsAFreshHistory()
+    {
+        // Edits made before the content was replaced cannot be reverted onto the new content.
+        Load(QStringLiteral("<p>before</p>"));
+        SelectAll();
+        QVERIFY(Doc()->execCommand(QStringLiteral("Bold"), false, {}));
+        Doc()->body()->setInnerHTML(QStringLiteral("<p>replaced</p>"));
+        QVERIFY(!Doc()->queryCommandEnabled(QStringLiteral("Undo")));
+        QVERIFY(!Undo());
+        QCOMPARE(Body(), QStringLiteral("<p>replaced</p>"));
+    }
+
+    void loadingIsNotAnEdit()
+    {
+        Load(QStringLiteral("<p>loaded</p>"));
+        QVERIFY(!Undo());
+        QCOMPARE(Body(), QStringLiteral("<p>loaded</p>"));
+    }
+};
+
+QTEST_MAIN(TestUndoJournal)
+#include "tst_undojournal.moc"
