@@ -105,7 +105,7 @@
 
   // The engine's formatting commands take time that grows with the square of the selection; over
   // a selection of at least this many characters the agent formats by itself (0: always, -1: never).
-  let formatThreshold = 4000;
+  let formatThreshold = 2000;
   // Whether the range holds at least formatThreshold characters; stops counting there, so the
   // answer costs no more than that however large the selection is.
   function isLarge(range) {
