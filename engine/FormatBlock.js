@@ -1,7 +1,595 @@
 // The block formatting commands (lists, indent, outdent, justification) carried out by the engine
 // layer's agent itself: the engine's own commands grow with the square of the selection.
+//
+// Every command works in one linear pass: the selection is cut into its paragraphs (a block that
+// holds one line of inline content, or a run of inline content ended by <br> or a block), every
+// computed style is read before anything is written, then each paragraph is moved or styled once.
+// Text nodes are never split or recreated, so the selection afterwards covers the same text.
 (function () {
   'use strict';
   const zf = window.__zoFormat || (window.__zoFormat = { commands: {}, states: {} });
-  void zf;
+
+  // Elements that start a block of their own; everything else is inline content of a paragraph.
+  const BLOCK_TAGS = new Set(['ADDRESS', 'ARTICLE', 'ASIDE', 'BLOCKQUOTE', 'BODY', 'CAPTION',
+    'CENTER', 'DD', 'DETAILS', 'DIALOG', 'DIR', 'DIV', 'DL', 'DT', 'FIELDSET', 'FIGCAPTION', 'FIGURE',
+    'FOOTER', 'FORM', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'HEADER', 'HGROUP', 'HR', 'HTML', 'LEGEND',
+    'LI', 'LISTING', 'MAIN', 'MENU', 'NAV', 'OL', 'P', 'PRE', 'SECTION', 'SUMMARY', 'TABLE', 'TBODY',
+    'TD', 'TFOOT', 'TH', 'THEAD', 'TR', 'UL', 'XMP', 'PLAINTEXT', 'COLGROUP', 'COL']);
+  // Content that is a paragraph's substance besides visible text.
+  const OBJECT_TAGS = new Set(['BR', 'IMG', 'INPUT', 'BUTTON', 'SELECT', 'TEXTAREA', 'OBJECT',
+    'EMBED', 'IFRAME', 'VIDEO', 'AUDIO', 'CANVAS', 'svg']);
+  // Blocks that hold paragraphs but are never a paragraph themselves: their inline runs are
+  // wrapped, never the block.
+  const HOLDERS = new Set(['BODY', 'BLOCKQUOTE', 'TD', 'TH', 'CAPTION', 'LI', 'DL', 'OL', 'UL',
+    'TABLE', 'TBODY', 'THEAD', 'TFOOT', 'TR', 'FORM', 'FIELDSET', 'DETAILS', 'HTML', 'MENU', 'DIR']);
+  // Where the search for a list item or an indentation stops: table structure is never broken.
+  const BARRIERS = new Set(['TD', 'TH', 'CAPTION', 'BODY', 'HTML']);
+  // Holders that take an alignment themselves when they hold a single paragraph.
+  const ALIGNED_HOLDERS = new Set(['LI', 'TD', 'TH', 'CAPTION']);
+  const LISTS = new Set(['OL', 'UL']);
+  const INDENT_STYLE = 'margin: 0 0 0 40px; border: none; padding: 0px;';
+  const COLLAPSIBLE = /^[ \t\n\r\f]*$/;
+
+  function isBlock(node) {
+    return node.nodeType === 1 && BLOCK_TAGS.has(node.tagName);
+  }
+  function isBreak(node) {
+    return node.nodeType === 1 && node.tagName === 'BR';
+  }
+  function isBlank(node) {
+    return node.nodeType === 8 || (node.nodeType === 3 && COLLAPSIBLE.test(node.data));
+  }
+  function isList(node) {
+    return !!node && node.nodeType === 1 && LISTS.has(node.tagName);
+  }
+  // Whether the node is what a paragraph is made of: visible text or an object.
+  function isSubstance(node) {
+    if (node.nodeType === 3) return !COLLAPSIBLE.test(node.data);
+    return node.nodeType === 1 && OBJECT_TAGS.has(node.tagName);
+  }
+  function previousMeaningful(node) {
+    let n = node.previousSibling;
+    while (n && isBlank(n)) n = n.previousSibling;
+    return n;
+  }
+  function nextMeaningful(node) {
+    let n = node.nextSibling;
+    while (n && isBlank(n)) n = n.nextSibling;
+    return n;
+  }
+  function followingNode(node, root) {
+    for (let n = node; n && n !== root; n = n.parentNode)
+      if (n.nextSibling) return n.nextSibling;
+    return null;
+  }
+  // The siblings from first to last, inclusive, read before any of them moves.
+  function siblings(first, last) {
+    const nodes = [];
+    for (let n = first; n; n = n.nextSibling) {
+      nodes.push(n);
+      if (n === last) break;
+    }
+    return nodes;
+  }
+  function moveInto(target, nodes) {
+    for (const n of nodes) target.appendChild(n);
+  }
+  // Inline content that ends without a line break runs on into whatever inline content follows.
+  function endsInline(node) {
+    return !!node && !isBlock(node) && !isBreak(node);
+  }
+
+  // ---- the selection's paragraphs ----------------------------------------------------------------
+
+  // The selection cut into paragraphs, in document order: each is the block that holds it (its
+  // container), the first and last of the container's children that make it, and whether it is
+  // all the container holds. Also the points that put the selection back afterwards.
+  function paragraphsOf(range) {
+    const root = document.body;
+    const units = [];
+    const runOf = new Map();
+    if (!root) return { units, restore: () => null };
+    let start;
+    if (range.startContainer.nodeType === 3) start = range.startContainer;
+    else start = range.startContainer.childNodes[range.startOffset] || followingNode(range.startContainer, root);
+    let stop;
+    if (range.endContainer.nodeType === 3) {
+      // A selection that ends at the very start of a paragraph does not take that paragraph.
+      stop = range.endOffset === 0 ? range.endContainer : followingNode(range.endContainer, root);
+    } else {
+      stop = range.endContainer.childNodes[range.endOffset] || followingNode(range.endContainer, root);
+    }
+    if (!start || !root.contains(start)) return { units, restore: () => null };
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_ALL);
+    walker.currentNode = start;
+    let firstLeaf = null, lastLeaf = null, lastTop = null;
+    for (let n = start; n && n !== stop; n = walker.nextNode()) {
+      if (!isSubstance(n)) continue;
+      if (!isBreak(n)) { if (!firstLeaf) firstLeaf = n; lastLeaf = n; }
+      let top = n, container = n.parentNode;
+      while (container !== root && !isBlock(container)) { top = container; container = container.parentNode; }
+      if (top === lastTop || runOf.has(top)) { lastTop = top; continue; }
+      lastTop = top;
+      units.push(runAround(top, container, runOf));
+    }
+    const sc = range.startContainer, so = range.startOffset, ec = range.endContainer, eo = range.endOffset;
+    const startText = sc.nodeType === 3, endText = ec.nodeType === 3;
+    const restore = () => {
+      const a = startText ? sc : firstLeaf, b = endText ? ec : lastLeaf;
+      if (!a || !b || !a.isConnected || !b.isConnected) return null;
+      const after = document.createRange();
+      if (a.nodeType === 3) after.setStart(a, startText ? Math.min(so, a.length) : 0);
+      else after.setStartBefore(a);
+      if (b.nodeType === 3) after.setEnd(b, endText ? Math.min(eo, b.length) : b.length);
+      else after.setEndAfter(b);
+      return after;
+    };
+    return { units, restore };
+  }
+  // The run of inline content around top, a child of container: from the last break or block
+  // before it to the first break (included) or block after it.
+  function runAround(top, container, runOf) {
+    let first = top, last = top;
+    for (let p = first.previousSibling; p && !isBlock(p) && !isBreak(p); p = p.previousSibling) first = p;
+    if (!isBreak(last))
+      for (let n = last.nextSibling; n && !isBlock(n); n = n.nextSibling) { last = n; if (isBreak(n)) break; }
+    const unit = { container, first, last, whole: false };
+    for (let n = first; n; n = n.nextSibling) { runOf.set(n, unit); if (n === last) break; }
+    let before = first.previousSibling, after = last.nextSibling;
+    while (before && isBlank(before)) before = before.previousSibling;
+    while (after && isBlank(after)) after = after.nextSibling;
+    unit.whole = !before && !after;
+    return unit;
+  }
+  // The list item a paragraph belongs to, if any.
+  function itemOf(unit) {
+    for (let e = unit.container; e && !BARRIERS.has(e.tagName); e = e.parentNode)
+      if (e.tagName === 'LI') return e;
+    return null;
+  }
+  // What moves when a paragraph is wrapped: the block itself where it is a paragraph of its own,
+  // else its run of inline content.
+  function extentOf(unit) {
+    if (unit.whole && !HOLDERS.has(unit.container.tagName))
+      return { parent: unit.container.parentNode, first: unit.container, last: unit.container, block: true };
+    return { parent: unit.container, first: unit.first, last: unit.last, block: false };
+  }
+  // Consecutive extents that sit side by side under one parent, to be wrapped together.
+  function groupExtents(extents) {
+    const groups = [];
+    let group = null;
+    for (const x of extents) {
+      if (group && group.parent === x.parent && previousMeaningful(x.first) === group.last) {
+        group.last = x.last;
+        group.extents.push(x);
+      } else {
+        group = { parent: x.parent, first: x.first, last: x.last, extents: [x] };
+        groups.push(group);
+      }
+    }
+    return groups;
+  }
+  // Selected list items, outermost only (an item moves with its sub-items), grouped by list into
+  // runs of adjacent items.
+  function groupItems(items) {
+    const chosen = new Set(items);
+    const outer = items.filter((li) => {
+      for (let e = li.parentNode; e && !BARRIERS.has(e.tagName); e = e.parentNode)
+        if (e.tagName === 'LI' && chosen.has(e)) return false;
+      return true;
+    });
+    const groups = [];
+    let group = null;
+    for (const li of outer) {
+      if (group && group.list === li.parentNode && previousMeaningful(li) === group.last) {
+        group.last = li;
+        group.items.push(li);
+      } else {
+        group = { list: li.parentNode, first: li, last: li, items: [li] };
+        groups.push(group);
+      }
+    }
+    return groups;
+  }
+  // The paragraphs split into those in list items (the items, once each) and the others.
+  function splitByItems(units) {
+    const items = [], plain = [];
+    const seen = new Set();
+    for (const u of units) {
+      const li = itemOf(u);
+      if (li && isList(li.parentNode)) {
+        if (!seen.has(li)) { seen.add(li); items.push(li); }
+      } else {
+        plain.push(u);
+      }
+    }
+    return { items, plain };
+  }
+
+  // ---- structural edits ---------------------------------------------------------------------------
+
+  // Moves the children of list from the node after last onwards into a new list of the same kind
+  // placed right after it; returns that list, or null when nothing follows.
+  function splitListAfter(list, last) {
+    if (!nextMeaningful(last)) return null;
+    const rest = list.cloneNode(false);
+    moveInto(rest, siblings(last.nextSibling, list.lastChild));
+    list.parentNode.insertBefore(rest, list.nextSibling);
+    return rest;
+  }
+  function removeIfEmpty(element) {
+    for (let n = element.firstChild; n; n = n.nextSibling) if (!isBlank(n)) return;
+    element.remove();
+  }
+  // Appends the children of from to to and drops from: two adjacent lists or blockquotes of the
+  // same kind look the same as one.
+  function mergeInto(to, from) {
+    moveInto(to, siblings(from.firstChild, from.lastChild));
+    from.remove();
+  }
+  function sameList(a, b) {
+    return isList(a) && isList(b) && a.tagName === b.tagName;
+  }
+  function isIndentation(node) {
+    return !!node && node.nodeType === 1 && node.tagName === 'BLOCKQUOTE' &&
+      node.style.marginLeft === '40px' && node.style.marginTop === '0px' && node.style.paddingLeft === '0px';
+  }
+  // Whether two pieces of content side by side can share one block without joining their lines.
+  function separate(before, after) {
+    return !before || !after || !endsInline(before) || isBlock(after);
+  }
+
+  // Takes the items of a group out of their list: one level up where the list is nested, out of
+  // any list at the top.
+  function outdentItems(group) {
+    const list = group.first.parentNode, parent = list.parentNode;
+    const rest = splitListAfter(list, group.last);
+    const items = siblings(group.first, group.last);
+    if (isList(parent)) {
+      // A list nested directly in a list: its items join the outer list.
+      for (const li of items) parent.insertBefore(li, rest || list.nextSibling);
+      if (rest) parent.insertBefore(rest, items[items.length - 1].nextSibling);
+    } else if (parent.tagName === 'LI' && isList(parent.parentNode)) {
+      // A list inside an item: the items follow that item, the items after them stay nested
+      // under the last one moved.
+      const outer = parent.parentNode;
+      const anchor = parent.nextSibling;
+      for (const li of items) outer.insertBefore(li, anchor);
+      if (rest) items[items.length - 1].appendChild(rest);
+    } else {
+      unlistItems(list, items, rest);
+    }
+    removeIfEmpty(list);
+  }
+  // Replaces the items by their content, in place after list and before rest.
+  function unlistItems(list, items, rest) {
+    const parent = list.parentNode;
+    const anchor = rest || list.nextSibling;
+    let previous = null, head = null;
+    for (const li of items) {
+      let nodes;
+      if (li.hasAttribute('style')) {
+        // An item's own alignment stays with its text.
+        const div = document.createElement('div');
+        div.setAttribute('style', li.getAttribute('style'));
+        moveInto(div, siblings(li.firstChild, li.lastChild));
+        nodes = [div];
+      } else {
+        nodes = li.firstChild ? siblings(li.firstChild, li.lastChild) : [document.createElement('br')];
+      }
+      const first = firstMeaningful(nodes);
+      if (previous && !separate(previous, first)) parent.insertBefore(document.createElement('br'), anchor);
+      for (const n of nodes) parent.insertBefore(n, anchor);
+      li.remove();
+      if (!head) head = first;
+      previous = lastMeaningful(nodes);
+    }
+    separateLines(parent, head, previous);
+  }
+  function firstMeaningful(nodes) {
+    return nodes.find((n) => !isBlank(n)) || nodes[0];
+  }
+  function lastMeaningful(nodes) {
+    for (let i = nodes.length - 1; i >= 0; --i) if (!isBlank(nodes[i])) return nodes[i];
+    return nodes[nodes.length - 1];
+  }
+  // Content moved out of a block keeps its own lines: a <br> goes where it would run on into the
+  // inline content before or after it.
+  function separateLines(parent, head, tail) {
+    const before = head && previousMeaningful(head);
+    if (before && !separate(before, head)) parent.insertBefore(document.createElement('br'), head);
+    const after = tail && nextMeaningful(tail);
+    if (after && !separate(tail, after)) parent.insertBefore(document.createElement('br'), tail.nextSibling);
+  }
+  // Puts a new or changed list next to lists of its kind into one list.
+  function joinNeighbours(list) {
+    const before = previousMeaningful(list);
+    if (sameList(before, list)) { moveInto(before, siblings(list.firstChild, list.lastChild)); list.remove(); list = before; }
+    const after = nextMeaningful(list);
+    if (sameList(after, list)) mergeInto(list, after);
+    return list;
+  }
+  // Gives a group of items of the other kind of list the kind tag: the whole list is renamed,
+  // part of it is split off.
+  function convertItems(group, tag) {
+    const list = group.first.parentNode;
+    splitListAfter(list, group.last);
+    const changed = document.createElement(tag);
+    for (const attr of Array.from(list.attributes)) if (attr.name !== 'type') changed.setAttribute(attr.name, attr.value);
+    list.parentNode.insertBefore(changed, list.nextSibling);
+    moveInto(changed, siblings(group.first, group.last));
+    removeIfEmpty(list);
+    joinNeighbours(changed);
+  }
+  // Makes each paragraph of a group an item of a new list of kind tag.
+  function listGroup(group, tag) {
+    const list = document.createElement(tag);
+    group.first.parentNode.insertBefore(list, group.first);
+    for (const x of group.extents) {
+      const li = document.createElement('li');
+      if (x.block && (x.first.tagName === 'P' || x.first.tagName === 'DIV') &&
+          Array.from(x.first.attributes).every((a) => a.name === 'style' || a.name === 'dir')) {
+        // A plain paragraph becomes the item, keeping its alignment.
+        for (const a of Array.from(x.first.attributes)) li.setAttribute(a.name, a.value);
+        moveInto(li, siblings(x.first.firstChild, x.first.lastChild));
+        x.first.remove();
+      } else {
+        const nodes = siblings(x.first, x.last);
+        dropTrailingBreak(nodes);
+        moveInto(li, nodes);
+      }
+      list.appendChild(li);
+    }
+    joinNeighbours(list);
+  }
+  // A run's closing <br> is not needed once the run is a block of its own.
+  function dropTrailingBreak(nodes) {
+    const last = nodes[nodes.length - 1];
+    if (nodes.length > 1 && isBreak(last) && nodes.some((n) => n !== last && !isBlank(n))) {
+      nodes.pop();
+      last.remove();
+    }
+  }
+
+  // ---- commands -------------------------------------------------------------------------------------
+
+  function toggleList(range, tag) {
+    const { units, restore } = paragraphsOf(range);
+    const { items, plain } = splitByItems(units);
+    if (plain.length === 0 && items.length > 0 && items.every((li) => li.parentNode.tagName === tag)) {
+      for (const group of groupItems(items).reverse()) outdentItems(group);
+      return restore();
+    }
+    const others = items.filter((li) => li.parentNode.tagName !== tag);
+    const groups = groupExtents(plain.map(extentOf));
+    for (const group of groupItems(others).reverse()) convertItems(group, tag);
+    for (const group of groups.reverse()) listGroup(group, tag);
+    return restore();
+  }
+
+  function indent(range) {
+    const { units, restore } = paragraphsOf(range);
+    const { items, plain } = splitByItems(units);
+    const groups = groupExtents(plain.map(extentOf));
+    for (const group of groupItems(items).reverse()) {
+      const list = group.first.parentNode;
+      const before = previousMeaningful(group.first);
+      let sub;
+      if (sameList(before, list)) {
+        sub = before;
+      } else {
+        sub = document.createElement(list.tagName);
+        list.insertBefore(sub, group.first);
+      }
+      moveInto(sub, siblings(group.first, group.last));
+      const after = nextMeaningful(sub);
+      if (sameList(after, sub)) mergeInto(sub, after);
+    }
+    for (const group of groups.reverse()) {
+      const nodes = siblings(group.first, group.last);
+      const before = previousMeaningful(group.first);
+      let quote;
+      if (isIndentation(before) && separate(before.lastChild && previousMeaningfulChild(before), group.first)) {
+        quote = before;
+      } else {
+        quote = document.createElement('blockquote');
+        quote.setAttribute('style', INDENT_STYLE);
+        group.first.parentNode.insertBefore(quote, group.first);
+      }
+      moveInto(quote, nodes);
+      const after = nextMeaningful(quote);
+      if (isIndentation(after) && separate(group.last, after.firstChild && nextMeaningfulChild(after)))
+        mergeInto(quote, after);
+    }
+    return restore();
+  }
+  function previousMeaningfulChild(element) {
+    let n = element.lastChild;
+    while (n && isBlank(n)) n = n.previousSibling;
+    return n;
+  }
+  function nextMeaningfulChild(element) {
+    let n = element.firstChild;
+    while (n && isBlank(n)) n = n.nextSibling;
+    return n;
+  }
+
+  // The blockquote a paragraph is indented by, if any.
+  function quoteOf(unit) {
+    for (let e = unit.container; e && !BARRIERS.has(e.tagName); e = e.parentNode)
+      if (e.tagName === 'BLOCKQUOTE') return e;
+    return null;
+  }
+  // Splits every element from node's parent up to (not including) top so that node starts (before
+  // = true) or ends its pieces; returns the child of top that now starts or ends there.
+  function splitUpTo(node, top, before) {
+    let n = node;
+    while (n.parentNode !== top) {
+      const parent = n.parentNode;
+      const moving = before ? (previousMeaningful(n) ? siblings(n, parent.lastChild) : null)
+                            : (nextMeaningful(n) ? siblings(n.nextSibling, parent.lastChild) : null);
+      if (moving) {
+        const piece = parent.cloneNode(false);
+        moveInto(piece, moving);
+        parent.parentNode.insertBefore(piece, parent.nextSibling);
+        n = before ? piece : parent;
+      } else {
+        n = parent;
+      }
+    }
+    return n;
+  }
+  function outdent(range) {
+    const { units, restore } = paragraphsOf(range);
+    const { items, plain } = splitByItems(units);
+    // Paragraphs are taken out of their blockquote a group at a time: consecutive paragraphs
+    // indented by the same blockquote.
+    const groups = [];
+    for (const u of plain) {
+      const quote = quoteOf(u);
+      if (!quote) continue;
+      const x = extentOf(u);
+      const last = groups[groups.length - 1];
+      if (last && last.quote === quote) last.end = x.last;
+      else groups.push({ quote, start: x.first, end: x.last });
+    }
+    for (const group of groupItems(items).reverse()) outdentItems(group);
+    for (const group of groups.reverse()) unquote(group);
+    return restore();
+  }
+  function unquote(group) {
+    const quote = group.quote, parent = quote.parentNode;
+    const first = splitUpTo(group.start, quote, true);
+    const last = splitUpTo(group.end, quote, false);
+    const nodes = siblings(first, last);
+    const tail = last.nextSibling ? siblings(last.nextSibling, quote.lastChild) : [];
+    let anchor = quote.nextSibling;
+    if (tail.some((n) => !isBlank(n))) {
+      const rest = quote.cloneNode(false);
+      moveInto(rest, tail);
+      parent.insertBefore(rest, anchor);
+      anchor = rest;
+    }
+    for (const n of nodes) parent.insertBefore(n, anchor);
+    removeIfEmpty(quote);
+    separateLines(parent, firstMeaningful(nodes), lastMeaningful(nodes));
+  }
+
+  // ---- alignment ------------------------------------------------------------------------------------
+
+  // The alignment a block gives its text, with the default 'start' read as the side it means.
+  function alignmentOf(element) {
+    const style = getComputedStyle(element);
+    const rtl = style.direction === 'rtl';
+    switch (style.textAlign) {
+    case 'start': return rtl ? 'right' : 'left';
+    case 'end': return rtl ? 'left' : 'right';
+    case '-webkit-center': return 'center';
+    case '-webkit-left': return 'left';
+    case '-webkit-right': return 'right';
+    default: return style.textAlign;
+    }
+  }
+  function justify(range, align) {
+    const { units, restore } = paragraphsOf(range);
+    // Every style is read before the first change.
+    const cache = new Map();
+    const changing = units.filter((u) => {
+      let a = cache.get(u.container);
+      if (a === undefined) { a = alignmentOf(u.container); cache.set(u.container, a); }
+      return a !== align;
+    });
+    for (const u of changing) {
+      if (u.whole && (!HOLDERS.has(u.container.tagName) || ALIGNED_HOLDERS.has(u.container.tagName))) {
+        u.container.style.textAlign = align;
+      } else {
+        const nodes = siblings(u.first, u.last);
+        const div = document.createElement('div');
+        div.style.textAlign = align;
+        u.container.insertBefore(div, u.first);
+        dropTrailingBreak(nodes);
+        moveInto(div, nodes);
+      }
+    }
+    return restore();
+  }
+  // Whether every selected paragraph has the alignment; stops at the first that has not.
+  function justifyState(range, align) {
+    const root = document.body;
+    if (!root) return false;
+    let start = range.startContainer.nodeType === 3 ? range.startContainer
+      : (range.startContainer.childNodes[range.startOffset] || followingNode(range.startContainer, root));
+    const stop = range.endContainer.nodeType === 3 ? followingNode(range.endContainer, root)
+      : (range.endContainer.childNodes[range.endOffset] || followingNode(range.endContainer, root));
+    if (!start) return false;
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_ALL);
+    walker.currentNode = start;
+    let lastParent = null, seen = false;
+    for (let n = start; n && n !== stop; n = walker.nextNode()) {
+      if (!isSubstance(n) || isBreak(n)) continue;
+      const parent = n.nodeType === 3 ? n.parentElement : n;
+      if (parent === lastParent) continue;
+      lastParent = parent;
+      seen = true;
+      if (alignmentOf(parent) !== align) return false;
+    }
+    if (!seen) {
+      const e = range.startContainer.nodeType === 1 ? range.startContainer : range.startContainer.parentElement;
+      return !!e && alignmentOf(e) === align;
+    }
+    return true;
+  }
+
+  // ---- list state ---------------------------------------------------------------------------------
+
+  // The first (or last) visible text at or inside the boundary, where the engine sees the
+  // selection start (or end).
+  function edgeText(range, atStart) {
+    const container = atStart ? range.startContainer : range.endContainer;
+    if (container.nodeType === 3) return container;
+    const root = document.body;
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+    let n;
+    if (atStart) {
+      const from = container.childNodes[range.startOffset] || followingNode(container, root);
+      if (!from) return container;
+      walker.currentNode = from;
+      n = from.nodeType === 3 ? from : walker.nextNode();
+      while (n && COLLAPSIBLE.test(n.data)) n = walker.nextNode();
+    } else {
+      let last = container.childNodes[range.endOffset - 1];
+      if (!last) return container;
+      while (last.lastChild) last = last.lastChild;
+      walker.currentNode = last;
+      n = last.nodeType === 3 ? last : walker.previousNode();
+      while (n && COLLAPSIBLE.test(n.data)) n = walker.previousNode();
+    }
+    return n && range.intersectsNode(n) ? n : container;
+  }
+  function enclosing(node, tag) {
+    for (let e = node.nodeType === 1 ? node : node.parentNode; e && e !== document.body; e = e.parentNode)
+      if (e.tagName === tag) return e;
+    return null;
+  }
+  function listState(range, tag) {
+    const start = enclosing(edgeText(range, true), tag);
+    if (!start || start !== enclosing(edgeText(range, false), tag)) return false;
+    // A list that holds a list of the other kind is not wholly of this kind.
+    return !start.querySelector(tag === 'OL' ? 'ul' : 'ol');
+  }
+
+  zf.commands.insertorderedlist = (range) => toggleList(range, 'OL');
+  zf.commands.insertunorderedlist = (range) => toggleList(range, 'UL');
+  zf.commands.indent = (range) => indent(range);
+  zf.commands.outdent = (range) => outdent(range);
+  zf.commands.justifyleft = (range) => justify(range, 'left');
+  zf.commands.justifycenter = (range) => justify(range, 'center');
+  zf.commands.justifyright = (range) => justify(range, 'right');
+  zf.commands.justifyfull = (range) => justify(range, 'justify');
+  zf.states.justifyleft = (range) => justifyState(range, 'left');
+  zf.states.justifycenter = (range) => justifyState(range, 'center');
+  zf.states.justifyright = (range) => justifyState(range, 'right');
+  zf.states.justifyfull = (range) => justifyState(range, 'justify');
+  zf.states.insertorderedlist = (range) => listState(range, 'OL');
+  zf.states.insertunorderedlist = (range) => listState(range, 'UL');
 })();
