@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -64,6 +65,7 @@ TBarePage::TBarePage(bool AShown)
         auto *View = new QWebEngineView(FWindow);
         View->setPage(FPage);
         Layout->addWidget(View);
+        FView = View;
         FWindow->resize(1024, 768);
         FWindow->show();
     }
@@ -110,6 +112,19 @@ QVariant TBarePage::Evaluate(const QString &AScript)
 
 QVariant TBarePage::EvaluateOn(QWebEnginePage *APage, const QString &AScript)
 {
+    QVariant Value;
+    if (!TryEvaluateOn(APage, AScript, ScriptDeadline, &Value))
+        throw Exception(QStringLiteral("The bare page did not answer a script in time"));
+    return Value;
+}
+
+bool TBarePage::TryEvaluate(const QString &AScript, int ADeadline, QVariant *AValue)
+{
+    return TryEvaluateOn(FPage, AScript, ADeadline, AValue);
+}
+
+bool TBarePage::TryEvaluateOn(QWebEnginePage *APage, const QString &AScript, int ADeadline, QVariant *AValue)
+{
     QEventLoop Loop;
     bool Finished = false;
     QVariant Value;
@@ -122,13 +137,48 @@ QVariant TBarePage::EvaluateOn(QWebEnginePage *APage, const QString &AScript)
         Value = AValue;
         Loop.quit();
     });
-    QTimer::singleShot(ScriptDeadline, &Loop, &QEventLoop::quit);
+    QTimer::singleShot(ADeadline, &Loop, &QEventLoop::quit);
     if (!Finished)
         Loop.exec(QEventLoop::ExcludeUserInputEvents);
     *Alive = false;
-    if (!Finished)
-        throw Exception(QStringLiteral("The bare page did not answer a script in time"));
-    return Value;
+    if (Finished && AValue)
+        *AValue = Value;
+    return Finished;
+}
+
+QWidget *TBarePage::KeyTargetOf(QWidget *AView)
+{
+    QWidget *Target = AView;
+    while (Target && Target->focusProxy())
+        Target = Target->focusProxy();
+    return Target;
+}
+
+void TBarePage::FocusView()
+{
+    if (!FView)
+        throw Exception(QStringLiteral("The bare page is not shown"));
+    FWindow->activateWindow();
+    FView->setFocus();
+    ClickInto(FView);
+}
+
+void TBarePage::ClickInto(QWidget *AView)
+{
+    // After a few navigations the view's focus alone no longer routes keys into the page (the
+    // renderer's widget was replaced); a click into the document does, as a user's does.
+    QTest::mouseClick(KeyTargetOf(AView), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    BenchTiming::PumpEvents(100);
+}
+
+QWidget *TBarePage::KeyTarget() const
+{
+    return KeyTargetOf(FView);
+}
+
+qint64 TBarePage::RendererPid() const
+{
+    return FPage->renderProcessPid();
 }
 
 void TBarePage::Settle()

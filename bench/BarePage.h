@@ -44,6 +44,21 @@ public:
 
     // Runs AScript in APage's isolated world and waits for its value, as Evaluate does.
     static QVariant EvaluateOn(QWebEnginePage *APage, const QString &AScript);
+    // Runs AScript and waits at most ADeadline milliseconds for its value (into AValue when
+    // given); false when no answer came in time, the script may then still be running.
+    static bool TryEvaluateOn(QWebEnginePage *APage, const QString &AScript, int ADeadline,
+                              QVariant *AValue = nullptr);
+    bool TryEvaluate(const QString &AScript, int ADeadline, QVariant *AValue = nullptr);
+
+    // The widget that takes a shown page's key presses: the view's innermost focus proxy.
+    static QWidget *KeyTargetOf(QWidget *AView);
+    // Activates the shown page's window and gives its view the keyboard focus.
+    void FocusView();
+    // Clicks into the top left corner of a shown page's document.
+    static void ClickInto(QWidget *AView);
+    QWidget *KeyTarget() const;
+    // The process id of the page's renderer, 0 when it has none.
+    qint64 RendererPid() const;
 
 private:
     void Load(const QUrl &AURL);
@@ -52,4 +67,5 @@ private:
     TBareSchemeHandler *FHandler = nullptr;
     QWebEnginePage *FPage = nullptr;
     QWidget *FWindow = nullptr;
+    QWidget *FView = nullptr;
 };

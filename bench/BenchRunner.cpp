@@ -2,10 +2,12 @@
 #include "bench/BenchRunner.h"
 
 #include "bench/BarePage.h"
+#include "bench/BenchIO.h"
 #include "bench/BenchTiming.h"
 #include "bench/DocumentGenerator.h"
 #include "bench/EditorSubject.h"
 #include "bench/HtmlEditSubject.h"
+#include "bench/SideBySide.h"
 #include "engine/EngineErrors.h"
 
 #include <QBuffer>
@@ -18,40 +20,11 @@
 #include <cstdio>
 #include <memory>
 
+using namespace BenchIO;
 using BenchTiming::PumpEvents;
 using BenchTiming::Time;
 
 namespace {
-
-constexpr qint64 KB = 1024;
-constexpr qint64 MB = 1024 * 1024;
-
-QString SizeLabel(qint64 ASize)
-{
-    return ASize >= MB ? QStringLiteral("%1 MB").arg(ASize / MB) : QStringLiteral("%1 KB").arg(ASize / KB);
-}
-
-void Print(const QString &ALine)
-{
-    std::fputs(qPrintable(ALine + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
-
-// The machine is shared: its load says how far the figures can be trusted.
-void PrintLoadAverage()
-{
-    QFile File(QStringLiteral("/proc/loadavg"));
-    if (File.open(QIODevice::ReadOnly))
-        Print(QStringLiteral("load average: %1").arg(QString::fromLatin1(File.readLine().trimmed())));
-}
-
-QByteArray ReadFile(const QString &AFileName)
-{
-    QFile File(AFileName);
-    if (!File.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, File.errorString()));
-    return File.readAll();
-}
 
 void WriteFile(const QString &AFileName, const QByteArray &ABytes)
 {
@@ -60,12 +33,6 @@ void WriteFile(const QString &AFileName, const QByteArray &ABytes)
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, File.errorString()));
     if (File.write(ABytes) != ABytes.size())
         throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, File.errorString()));
-}
-
-// Small times keep two decimals, so that a round trip of a fraction of a millisecond shows.
-QString Milliseconds(double AValue)
-{
-    return QString::number(AValue, 'f', AValue < 10 ? 2 : 1);
 }
 
 // A script argument as JSON, the way the engine layer passes its arguments too.
@@ -343,12 +310,16 @@ void TBenchRunner::PrintTable() const
                   .arg(Milliseconds(Result.Bare), 10).arg(Ratio, 6, 'f', 2).arg(Target, -14)
                   .arg(Milliseconds(Result.Shown), 13).arg(ShownRatio, 6, 'f', 2));
     }
-    if (!FFailures.isEmpty()) {
-        Print(QString());
-        Print(QStringLiteral("%1 check(s) failed:").arg(FFailures.size()));
-        for (const QString &Failure : FFailures)
-            Print(QStringLiteral("  ") + Failure);
-    }
+}
+
+void TBenchRunner::PrintFailures() const
+{
+    if (FFailures.isEmpty())
+        return;
+    Print(QString());
+    Print(QStringLiteral("%1 check(s) failed:").arg(FFailures.size()));
+    for (const QString &Failure : FFailures)
+        Print(QStringLiteral("  ") + Failure);
 }
 
 int TBenchRunner::Run()
@@ -358,6 +329,22 @@ int TBenchRunner::Run()
     Print(QStringLiteral("ZoHTML benchmark: TZoHTMLEditor and THtmlEdit shown in a window versus a bare "
                          "QWebEnginePage; median of %1 runs (%2 for 10 MB)").arg(FOptions.Runs).arg(FOptions.LargeRuns));
     PrintLoadAverage();
+    if (!FOptions.SideBySideOnly)
+        MeasureAgainstBarePage();
+
+    TSideOptions Side;
+    Side.Runs = FOptions.SideRuns;
+    Side.Large = FOptions.Large;
+    Side.RawDeadline = FOptions.RawDeadline;
+    FFailures << TSideBySide(Side, [this](qint64 ASize) { return DocumentFile(ASize); }).Run();
+
+    PrintFailures();
+    PrintLoadAverage();
+    return FFailures.isEmpty() ? 0 : 1;
+}
+
+void TBenchRunner::MeasureAgainstBarePage()
+{
     QVector<qint64> Sizes{100 * KB, 1 * MB};
     if (FOptions.Large)
         Sizes << 10 * MB;
@@ -392,6 +379,4 @@ int TBenchRunner::Run()
             MeasureHtmlEditStreams(Size, Size >= 10 * MB ? FOptions.LargeRuns : FOptions.Runs);
 
     PrintTable();
-    PrintLoadAverage();
-    return FFailures.isEmpty() ? 0 : 1;
 }

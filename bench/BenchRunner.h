@@ -18,13 +18,17 @@ struct TBenchOptions
     int LargeRuns = 3;     // runs of the 10 MB measurements
     int RoundTrips = 51;   // engine round trips measured
     bool Large = false;    // include the 10 MB document
+    bool SideBySideOnly = false; // measure only the side-by-side comparison
+    int SideRuns = 3;            // runs of the side-by-side measurements (two fewer at 10 MB)
+    int RawDeadline = 60000;     // ms a raw engine formatting run of the comparison may take
 };
 
 // Measures the editors, each shown in a window as a user has it, against a bare
 // Qt WebEngine page doing the same work in the same run, and prints for each operation the
 // median times, their ratio and the ratio it should stay within; beside them, the same bare
 // page shown in a view, whose ratio tells what being on screen costs. Every timed call is one call
-// of an editor's public interface; checks and settling happen outside the timed calls.
+// of an editor's public interface; checks and settling happen outside the timed calls. Then the
+// side-by-side comparison with Qt's own rich text (TSideBySide) runs on the same documents.
 class TBenchRunner
 {
 public:
@@ -34,6 +38,9 @@ public:
     int Run();
 
 private:
+    // The editors against the bare page, as one table.
+    void MeasureAgainstBarePage();
+
     struct TResult
     {
         QString Operation;
@@ -67,6 +74,7 @@ private:
     // Both pages hold a document with the same number of elements.
     void CheckSameDocument(TWindowSubject &AEditor, TBarePage &ABare, const QString &AWhat);
     void PrintTable() const;
+    void PrintFailures() const;
 
     TBenchOptions FOptions;
     QTemporaryDir FDir;

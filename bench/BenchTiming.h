@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -37,6 +38,22 @@ inline void PumpEvents(int AMilliseconds)
     QTimer::singleShot(AMilliseconds, &Loop, &QEventLoop::quit);
     Loop.exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Runs the event loop until ACondition holds, looking every millisecond; false when
+// ADeadline milliseconds passed first.
+template<class F>
+bool WaitUntil(F &&ACondition, int ADeadline)
+{
+    const QDeadlineTimer Deadline(ADeadline);
+    while (!ACondition()) {
+        if (Deadline.hasExpired())
+            return false;
+        QEventLoop Loop;
+        QTimer::singleShot(1, Qt::PreciseTimer, &Loop, &QEventLoop::quit);
+        Loop.exec();
+    }
+    return true;
 }
 
 } // namespace BenchTiming

@@ -5,6 +5,9 @@
 #include "engine/EngineInterfaces.h"
 #include "engine/WebBrowser.h"
 
+#include <QBuffer>
+#include <QTest>
+
 TEditorSubject::TEditorSubject()
 {
     FEditor = new TZoHTMLEditor(Window());
@@ -51,4 +54,55 @@ void TEditorSubject::InsertTable(int ACol, int ARow)
 void TEditorSubject::FontName(const QString &AFontName)
 {
     FEditor->FontName(AFontName);
+}
+
+void TEditorSubject::LoadDocument(const QString &AFileName)
+{
+    FEditor->LoadFromFile(AFileName);
+    FEditor->Edit();
+    Evaluate(QStringLiteral("document.body.scrollHeight"));
+}
+
+QString TEditorSubject::SerialiseDocument()
+{
+    QBuffer Buffer;
+    Buffer.open(QIODevice::WriteOnly);
+    FEditor->SaveToStream(&Buffer);
+    return QString::fromUtf8(Buffer.data());
+}
+
+bool TEditorSubject::SelectAllAndFormat(TSideCommand ACommand, int ADeadline)
+{
+    // The control's calls wait for the page themselves, under the engine's own call deadline.
+    Q_UNUSED(ADeadline)
+    FEditor->SelectAll();
+    switch (ACommand) {
+    case TSideCommand::Bold: FEditor->Bold(); break;
+    case TSideCommand::JustifyCenter: FEditor->AlignCenter(); break;
+    case TSideCommand::InsertUnorderedList: FEditor->BulletList(); break;
+    }
+    return true;
+}
+
+void TEditorSubject::SelectEverything()
+{
+    FEditor->SelectAll();
+}
+
+double TEditorSubject::Coverage(TSideCommand ACommand)
+{
+    return Evaluate(SideScripts::Coverage(ACommand)).toDouble();
+}
+
+void TEditorSubject::PrepareTyping()
+{
+    FEditor->OnCommandChange = [this](QObject *) { ++FRefreshes; };
+    FocusDocument();
+}
+
+bool TEditorSubject::TypeKey(int ATyped, int ADeadline)
+{
+    const int Before = FRefreshes;
+    QTest::keyClick(KeyTarget(), 'x');
+    return WaitForTyped(ATyped, FRefreshes, Before, ADeadline);
 }

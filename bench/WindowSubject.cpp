@@ -3,10 +3,13 @@
 
 #include "bench/BarePage.h"
 #include "bench/BenchTiming.h"
+#include "bench/SideSubject.h"
 #include "engine/EngineErrors.h"
 #include "engine/WebBrowser.h"
 
+#include <QDeadlineTimer>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
 
@@ -47,4 +50,37 @@ QVariant TWindowSubject::Evaluate(const QString &AScript)
 void TWindowSubject::Settle()
 {
     TBarePage::SettlePage(Page());
+}
+
+void TWindowSubject::FocusDocument()
+{
+    FWindow->activateWindow();
+    Page();
+    FBrowser->DocumentWindow()->setFocus();
+    TBarePage::ClickInto(FBrowser->DocumentWindow());
+    if (!Evaluate(SideScripts::CaretAtStart()).toBool())
+        throw Exception(QStringLiteral("The control's document has no text to type into"));
+}
+
+qint64 TWindowSubject::RendererPid() const
+{
+    return Page()->renderProcessPid();
+}
+
+QWidget *TWindowSubject::KeyTarget() const
+{
+    Page();
+    return TBarePage::KeyTargetOf(FBrowser->DocumentWindow());
+}
+
+bool TWindowSubject::WaitForTyped(int ATyped, const int &ARefreshes, int ABefore, int ADeadline)
+{
+    const QDeadlineTimer Deadline(ADeadline);
+    // A refresh may belong to an earlier change; the character is looked for after each one.
+    for (int Seen = ABefore;; Seen = ARefreshes) {
+        if (!BenchTiming::WaitUntil([&] { return ARefreshes > Seen; }, int(Deadline.remainingTime())))
+            return false;
+        if (Evaluate(SideScripts::TypedBeforeCaret(ATyped)).toBool())
+            return true;
+    }
 }

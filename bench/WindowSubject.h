@@ -24,6 +24,17 @@ public:
     // Forces layout and lets the window paint, so one run's rendering does not fall into the
     // next run's time.
     void Settle();
+    // Activates the window, gives the engine's view the keyboard focus and puts the caret
+    // before the document's first character.
+    void FocusDocument();
+    // The process id of the renderer behind the control's page.
+    qint64 RendererPid() const;
+    // The widget that takes the document's key presses.
+    QWidget *KeyTarget() const;
+    // Runs the event loop until the document shows the ATyped characters 'x' before its
+    // caret, each time ARefreshes (the count of state refreshes) has grown; false when ADeadline
+    // milliseconds passed first.
+    bool WaitForTyped(int ATyped, const int &ARefreshes, int ABefore, int ADeadline);
 
 protected:
     // Puts AControl into the window and shows the window.

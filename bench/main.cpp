@@ -1,4 +1,5 @@
-// The benchmark program: the editors against a bare Qt WebEngine page, as a table of medians.
+// The benchmark program: the editors against a bare Qt WebEngine page and side by side with Qt's
+// own rich text, as tables of medians.
 #include "bench/BarePage.h"
 #include "bench/BenchRunner.h"
 #include "engine/EngineErrors.h"
@@ -17,7 +18,8 @@ int main(int argc, char *argv[])
 
     QCommandLineParser Parser;
     Parser.setApplicationDescription(QStringLiteral(
-        "Measures the editor controls shown in a window against a bare QWebEnginePage doing the same work."));
+        "Measures the editor controls shown in a window against a bare QWebEnginePage doing the same work, "
+        "then side by side with QTextEdit and the raw engine."));
     Parser.addHelpOption();
     const QCommandLineOption Large(QStringLiteral("large"), QStringLiteral("Also measure the 10 MB document."));
     const QCommandLineOption Runs(QStringLiteral("runs"), QStringLiteral("Runs per measurement (default 5)."),
@@ -25,13 +27,28 @@ int main(int argc, char *argv[])
     const QCommandLineOption LargeRuns(QStringLiteral("large-runs"),
                                        QStringLiteral("Runs per 10 MB measurement (default 3)."),
                                        QStringLiteral("count"), QStringLiteral("3"));
-    Parser.addOptions({Large, Runs, LargeRuns});
+    const QCommandLineOption SideBySide(QStringLiteral("side-by-side"),
+                                        QStringLiteral("Run only the side-by-side comparison with QTextEdit."));
+    const QCommandLineOption SideRuns(QStringLiteral("side-runs"),
+                                      QStringLiteral("Runs per side-by-side measurement (default 3; two fewer at 10 MB)."),
+                                      QStringLiteral("count"), QStringLiteral("3"));
+    const QCommandLineOption RawDeadline(QStringLiteral("raw-deadline"),
+                                         QStringLiteral("Seconds a raw engine formatting run may take "
+                                                        "(default 60, with --large 120)."),
+                                         QStringLiteral("seconds"));
+    Parser.addOptions({Large, Runs, LargeRuns, SideBySide, SideRuns, RawDeadline});
     Parser.process(Application);
 
     TBenchOptions Options;
     Options.Large = Parser.isSet(Large);
     Options.Runs = qMax(1, Parser.value(Runs).toInt());
     Options.LargeRuns = qMax(1, Parser.value(LargeRuns).toInt());
+    Options.SideBySideOnly = Parser.isSet(SideBySide);
+    Options.SideRuns = qMax(1, Parser.value(SideRuns).toInt());
+    // The raw engine's formatting is quadratic: at 1 MB it takes about 90 s on this kind of
+    // machine; the shorter default keeps a run without --large within minutes.
+    const int RawSeconds = Parser.isSet(RawDeadline) ? Parser.value(RawDeadline).toInt() : Options.Large ? 120 : 60;
+    Options.RawDeadline = qMax(1, RawSeconds) * 1000;
 
     // An error inside an editor's event handler is reported here instead of in a message box
     // that nobody would close.

@@ -1,0 +1,68 @@
+// TSideBySide: the editors side by side with Qt's own rich text and the bare engine.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <array>
+#include <functional>
+#include <memory>
+
+class TSideSubject;
+
+struct TSideOptions
+{
+    int Runs = 3;                // runs per measurement at 100 KB and 1 MB; 10 MB takes two fewer
+    bool Large = false;          // include the 10 MB document
+    int RawDeadline = 60000;     // ms a raw engine formatting run may take before it is abandoned
+    int OperationBudget = 30000; // ms of runs after which an operation is not run again
+    int Keys = 15;               // key presses timed per subject and size
+    int KeyDeadline = 10000;     // ms one key press may take
+};
+
+// Measures, for each document size, Qt's QTextEdit, the bare engine in a shown view, and the
+// two controls (TZoHTMLEditor, THtmlEdit) shown in windows of the same size, doing the same
+// jobs: load and lay out, serialise, select all and format, refresh the tool bar's states with
+// everything selected, type a key with the state tracking on, and the memory of the whole
+// process tree with the document loaded. Prints one table per size with medians, each
+// control's ratio over QTextEdit and the target each figure should meet. A missed target is
+// reported, not failed; a control raising an error or a result that does not show in the
+// document is a failure.
+class TSideBySide
+{
+public:
+    // The file name of a generated document of exactly ASize bytes.
+    using TDocumentSource = std::function<QString(qint64 ASize)>;
+
+    TSideBySide(const TSideOptions &AOptions, TDocumentSource ADocuments);
+    ~TSideBySide();
+
+    // Measures every size and prints its table; the failures found.
+    QStringList Run();
+
+private:
+    enum TSubject { sTextEdit, sRaw, sEditor, sHtmlEdit, SubjectCount };
+    enum TRow { rLoad, rSerialise, rBold, rCenter, rList, rState, rTyping, rResident, rProportional, RowCount };
+    // The figures of one subject for one operation.
+    struct TCell
+    {
+        QVector<double> Samples;
+        double Limit = 0; // a run blew this deadline (ms): the figure is "more than" it
+        QString Error;    // the operation raised this
+    };
+    using TTable = std::array<std::array<TCell, SubjectCount>, RowCount>;
+
+    static std::unique_ptr<TSideSubject> Create(TSubject ASubject);
+    // Ends the subject's renderer (stuck in a command) and makes the subject afresh.
+    static void Restart(std::unique_ptr<TSideSubject> &ASubject, TSubject AKind);
+    void MeasureSubject(TSubject AKind, qint64 ASize, TTable &ATable);
+    void MeasureFormat(std::unique_ptr<TSideSubject> &ASubject, TSubject AKind, int ACommand, TCell &ACell,
+                       const QString &AWhat);
+    void MeasureTyping(TSideSubject &ASubject, TCell &ACell);
+    void PrintTable(qint64 ASize, const TTable &ATable) const;
+    void Check(bool ACondition, const QString &AWhat);
+
+    TSideOptions FOptions;
+    TDocumentSource FDocuments;
+    QStringList FFailures;
+};
