@@ -1,7 +1,541 @@
 // The inline formatting commands (bold, colours, fonts, ...) carried out by the engine layer's
 // agent itself: the engine's own commands grow with the square of the selection.
+//
+// Every command works in linear time: one pass from the selection's start to its end reads what
+// it needs (computed styles are read before anything is written, so the engine recalculates
+// styles once and not once per node), then every change is written. Text nodes keep their
+// identity, so the selection afterwards covers the same text.
 (function () {
   'use strict';
   const zf = window.__zoFormat || (window.__zoFormat = { commands: {}, states: {} });
-  void zf;
+
+  // Elements that start a block of their own: inline formatting never wraps them, and the search
+  // for a formatting ancestor stops at them.
+  const BLOCK_TAGS = new Set(['ADDRESS', 'ARTICLE', 'ASIDE', 'BLOCKQUOTE', 'BODY', 'CAPTION',
+    'CENTER', 'DD', 'DETAILS', 'DIALOG', 'DIR', 'DIV', 'DL', 'DT', 'FIELDSET', 'FIGCAPTION', 'FIGURE',
+    'FOOTER', 'FORM', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'HEADER', 'HGROUP', 'HR', 'HTML', 'LEGEND',
+    'LI', 'LISTING', 'MAIN', 'MENU', 'NAV', 'OL', 'P', 'PRE', 'SECTION', 'SUMMARY', 'TABLE', 'TBODY',
+    'TD', 'TFOOT', 'TH', 'THEAD', 'TR', 'UL', 'XMP', 'PLAINTEXT', 'COLGROUP', 'COL', 'OPTGROUP',
+    'OPTION', 'SELECT', 'TEXTAREA', 'IFRAME', 'OBJECT', 'VIDEO', 'AUDIO', 'CANVAS']);
+  // Elements whose text is never shown as document text.
+  const HIDDEN_TEXT_TAGS = new Set(['SCRIPT', 'STYLE', 'TEMPLATE', 'TITLE', 'TEXTAREA', 'OPTION']);
+  const COLLAPSIBLE = /^[ \t\n\r\f]*$/;
+
+  function isBlock(node) {
+    return node.nodeType === 1 && BLOCK_TAGS.has(node.tagName);
+  }
+  function elementOf(node) {
+    return node.nodeType === 1 ? node : node.parentNode;
+  }
+
+  // ---- Walking the selection ----------------------------------------------------------------
+
+  // The next node in document order that is not inside node.
+  function nextOutside(node) {
+    while (node && !node.nextSibling) node = node.parentNode;
+    return node ? node.nextSibling : null;
+  }
+  function nextNode(node) {
+    return node.firstChild || nextOutside(node);
+  }
+
+  // The selection as a stretch of document order: first, the first node that starts inside it;
+  // stop, the first node after it (null: the end of the document). With split set, text nodes
+  // cut by a boundary are split there first, so every text node of the stretch is selected whole.
+  function stretchOf(range, split) {
+    let sc = range.startContainer, so = range.startOffset;
+    let ec = range.endContainer, eo = range.endOffset;
+    if (split && ec.nodeType === 3 && eo > 0 && eo < ec.data.length) ec.splitText(eo);
+    if (split && sc.nodeType === 3 && so > 0 && so < sc.data.length) {
+      const rest = sc.splitText(so);
+      if (ec === sc) { ec = rest; eo -= so; }
+      sc = rest; so = 0;
+    }
+    let first;
+    if (sc.nodeType === 3 || sc.nodeType === 8) first = so < sc.data.length ? sc : nextOutside(sc);
+    else first = sc.childNodes[so] || nextOutside(sc);
+    let stop;
+    if (ec.nodeType === 3 || ec.nodeType === 8) stop = eo > 0 ? nextOutside(ec) : ec;
+    else stop = ec.childNodes[eo] || nextOutside(ec);
+    return { first, stop };
+  }
+
+  // Whether a text node shows on screen: not the white space that the layout drops between
+  // blocks or at a block's edges, not the text of scripts and styles.
+  function isRenderedText(text) {
+    const parent = text.parentNode;
+    if (!parent || parent.nodeType !== 1 || HIDDEN_TEXT_TAGS.has(parent.tagName)) return false;
+    if (!COLLAPSIBLE.test(text.data)) return true;
+    if (!text.data) return false;
+    const before = text.previousSibling, after = text.nextSibling;
+    if (isBlock(parent) && (!before || !after)) return false;
+    if ((before && (isBlock(before) || before.nodeName === 'BR')) || (after && isBlock(after))) return false;
+    return true;
+  }
+
+  // The nodes of the selection, in document order; texts are the rendered ones. Reads nothing
+  // but the tree.
+  function collect(range, split) {
+    const { first, stop } = stretchOf(range, split);
+    const texts = [], elements = [];
+    let firstText = null, lastText = null;
+    for (let node = first; node && node !== stop; node = nextNode(node)) {
+      if (node.nodeType === 3) {
+        if (!firstText) firstText = node;
+        lastText = node;
+        if (isRenderedText(node)) texts.push(node);
+      } else if (node.nodeType === 1) {
+        elements.push(node);
+      }
+    }
+    // Elements that start before the selection or end after it: only part of them is selected.
+    const partial = new Set();
+    for (let node = first ? first.parentNode : null; node; node = node.parentNode) partial.add(node);
+    for (let node = stop; node; node = node.parentNode) partial.add(node);
+    if (stop) partial.delete(stop);
+    return { first, stop, texts, elements, partial, firstText, lastText };
+  }
+
+  // Whether the whole element lies inside the walked stretch (computed by collect).
+  function isWhole(element, sel) {
+    return !sel.partial.has(element);
+  }
+
+  // ---- Reading styles once --------------------------------------------------------------------
+
+  // Computed style values read once per element; every read happens before any write.
+  function styleCache() {
+    const cache = new Map();
+    return function (element) {
+      let style = cache.get(element);
+      if (!style) { style = getComputedStyle(element); cache.set(element, style); }
+      return style;
+    };
+  }
+
+  // ---- Writing ----------------------------------------------------------------------------------
+
+  function unwrap(element) {
+    const parent = element.parentNode;
+    if (!parent) return;
+    while (element.firstChild) parent.insertBefore(element.firstChild, element);
+    parent.removeChild(element);
+  }
+  // Drops an element that no longer does anything: a span or font without attributes, or an
+  // element whose last style declaration was removed.
+  function dropIfBare(element) {
+    if (element.hasAttribute('style') && element.getAttribute('style').trim() === '') element.removeAttribute('style');
+    if ((element.tagName === 'SPAN' || element.tagName === 'FONT') && element.attributes.length === 0) unwrap(element);
+  }
+  // Removes a formatting element: its content stays; its other attributes (a class, a colour)
+  // stay on a span in its place.
+  function removeElement(element) {
+    if (element.attributes.length === 0) { unwrap(element); return; }
+    const span = document.createElement('span');
+    for (const attribute of Array.from(element.attributes)) span.setAttribute(attribute.name, attribute.value);
+    element.parentNode.insertBefore(span, element);
+    while (element.firstChild) span.appendChild(element.firstChild);
+    element.parentNode.removeChild(element);
+    dropIfBare(span);
+  }
+  function removeStyle(element, property) {
+    element.style.removeProperty(property);
+    dropIfBare(element);
+  }
+
+  // Moves everything of top that comes before node (a descendant; after it with before unset)
+  // into a shallow copy of top placed on that side; the elements on the way down are copied too.
+  // The copies join the document before anything moves into them, so that the undo journal sees
+  // every move.
+  function splitOff(top, node, before) {
+    const edge = before ? (e) => e.firstChild : (e) => e.lastChild;
+    const put = before ? (e, n) => e.appendChild(n) : (e, n) => e.insertBefore(n, e.firstChild);
+    const path = [];
+    for (let n = node; n !== top; n = n.parentNode) path.push(n);
+    let moved = false;
+    for (let i = path.length - 1; i >= 0 && !moved; --i)
+      moved = edge(path[i].parentNode) !== path[i];
+    if (!moved) return;
+    const copy = top.cloneNode(false);
+    top.parentNode.insertBefore(copy, before ? top : top.nextSibling);
+    let target = copy, source = top;
+    for (let i = path.length - 1; i >= 0; --i) {
+      const child = path[i];
+      while (edge(source) !== child) put(target, edge(source));
+      if (i > 0) { const inner = child.cloneNode(false); put(target, inner); target = inner; source = child; }
+    }
+  }
+
+  // The highest inline ancestor of node, below its block, for which carries(element) holds.
+  function highestCarrier(node, carries) {
+    let found = null;
+    for (let e = node.parentNode; e && e.nodeType === 1 && !isBlock(e); e = e.parentNode)
+      if (carries(e)) found = e;
+    return found;
+  }
+  // Splits the formatting elements that reach across the selection's edges (its first and last
+  // text), so that each of them lies wholly inside or wholly outside it afterwards.
+  function splitAtEdges(firstText, lastText, carries) {
+    const head = highestCarrier(firstText, carries);
+    if (head) splitOff(head, firstText, true);
+    const tail = highestCarrier(lastText, carries);
+    if (tail) splitOff(tail, lastText, false);
+  }
+
+  // Wraps the given texts (in document order, all of them inside the walked selection) in new
+  // elements made by make(): each text climbs to its highest wholly selected inline ancestor that
+  // may be wrapped (climbable), and neighbouring siblings share one wrapper. Returns the wrappers.
+  function wrapTexts(texts, sel, make, climbable) {
+    const tops = [];
+    let last = null;
+    for (const text of texts) {
+      let top = text;
+      for (let p = top.parentNode; p && p.nodeType === 1 && !isBlock(p) && isWhole(p, sel) &&
+           (!climbable || climbable(p)); p = p.parentNode) top = p;
+      if (top !== last) { tops.push(top); last = top; }
+    }
+    // Consecutive tops under one parent share a wrapper unless a block stands between them.
+    const groups = [];
+    let group = null;
+    for (const top of tops) {
+      if (group && group.parent === top.parentNode) {
+        let joinable = true;
+        for (let n = group.nodes[group.nodes.length - 1].nextSibling; n && n !== top; n = n.nextSibling)
+          if (isBlock(n)) { joinable = false; break; }
+        if (joinable) {
+          for (let n = group.nodes[group.nodes.length - 1].nextSibling; n && n !== top; n = n.nextSibling)
+            group.nodes.push(n);
+          group.nodes.push(top);
+          continue;
+        }
+      }
+      group = { parent: top.parentNode, nodes: [top] };
+      groups.push(group);
+    }
+    const wrappers = [];
+    for (const g of groups) {
+      const wrapper = make();
+      g.parent.insertBefore(wrapper, g.nodes[0]);
+      for (const node of g.nodes) wrapper.appendChild(node);
+      wrappers.push(wrapper);
+    }
+    return wrappers;
+  }
+
+  // Whether element sits inside one of the wrappers (looking up to its block).
+  function insideAny(element, wrappers) {
+    for (let e = element.parentNode; e && e.nodeType === 1 && !isBlock(e); e = e.parentNode)
+      if (wrappers.has(e)) return true;
+    return false;
+  }
+
+  // The range from the start of the first text to the end of the last one; null when there is no
+  // text to select.
+  function textRange(firstText, lastText) {
+    if (!firstText || !firstText.isConnected || !lastText.isConnected) return null;
+    const range = document.createRange();
+    range.setStart(firstText, 0);
+    range.setEnd(lastText, lastText.data.length);
+    return range;
+  }
+  // The same text selected from outside the inline elements that begin or end with it, so that a
+  // second command sees them as wholly selected.
+  function selectionAfter(firstText, lastText) {
+    const range = textRange(firstText, lastText);
+    if (!range) return null;
+    let start = firstText, end = lastText;
+    for (let p = start.parentNode; p && p.nodeType === 1 && !isBlock(p) && p.firstChild === start; p = p.parentNode) start = p;
+    for (let p = end.parentNode; p && p.nodeType === 1 && !isBlock(p) && p.lastChild === end; p = p.parentNode) end = p;
+    range.setStartBefore(start);
+    range.setEndAfter(end);
+    return range;
+  }
+
+  // ---- The toggles ----------------------------------------------------------------------------
+
+  // A toggle: which elements and inline styles carry it (and can be removed), what a computed
+  // style says about it, and how it is applied or neutralised.
+  function lineToggle(line, tags, tag) {
+    return {
+      tag,
+      tags: new Set(tags),
+      styleCarries: (e) => e.style.textDecorationLine.split(' ').includes(line),
+      strip(e) {
+        if (this.tags.has(e.tagName)) { removeElement(e); return; }
+        const lines = e.style.textDecorationLine.split(' ').filter((l) => l && l !== line && l !== 'none');
+        e.style.removeProperty('text-decoration');
+        if (lines.length) e.style.textDecorationLine = lines.join(' ');
+        dropIfBare(e);
+      },
+      // Lines propagate to the text inside: the text has it when it or any ancestor draws it.
+      has(element, style) {
+        for (let e = element; e && e.nodeType === 1; e = e.parentNode)
+          if (style(e).textDecorationLine.split(' ').includes(line)) return true;
+        return false;
+      },
+    };
+  }
+  function raiseToggle(align, tag, other) {
+    return {
+      tag,
+      tags: new Set([tag.toUpperCase()]),
+      other,
+      styleCarries: (e) => e.style.verticalAlign === align,
+      strip(e) { if (this.tags.has(e.tagName)) removeElement(e); else removeStyle(e, 'vertical-align'); },
+      // The nearest raised or lowered ancestor decides, as in the engine.
+      has(element, style) {
+        for (let e = element; e && e.nodeType === 1; e = e.parentNode) {
+          const v = style(e).verticalAlign;
+          if (v === 'sub' || v === 'super') return v === align;
+        }
+        return false;
+      },
+    };
+  }
+  const TOGGLES = {
+    bold: {
+      tag: 'b',
+      tags: new Set(['B', 'STRONG']),
+      styleCarries: (e) => e.style.fontWeight !== '',
+      strip(e) { if (this.tags.has(e.tagName)) removeElement(e); else removeStyle(e, 'font-weight'); },
+      has: (element, style) => parseInt(style(element).fontWeight, 10) >= 600,
+      value: (style) => style.fontWeight,
+      neutral: 'font-weight: normal;',
+    },
+    italic: {
+      tag: 'i',
+      tags: new Set(['I', 'EM']),
+      styleCarries: (e) => e.style.fontStyle !== '',
+      strip(e) { if (this.tags.has(e.tagName)) removeElement(e); else removeStyle(e, 'font-style'); },
+      has: (element, style) => style(element).fontStyle !== 'normal',
+      value: (style) => style.fontStyle,
+      neutral: 'font-style: normal;',
+    },
+    underline: lineToggle('underline', ['U', 'INS'], 'u'),
+    strikethrough: lineToggle('line-through', ['STRIKE', 'S', 'DEL'], 'strike'),
+    subscript: raiseToggle('sub', 'sub', 'superscript'),
+    superscript: raiseToggle('super', 'sup', 'subscript'),
+  };
+  function carriesToggle(toggle) {
+    return (e) => toggle.tags.has(e.tagName) || toggle.styleCarries(e);
+  }
+
+  // The engine's state rule: on only when every rendered text of the selection has it. Stops at
+  // the first text that decides the answer.
+  function toggleState(toggle, range) {
+    const { first, stop } = stretchOf(range, false);
+    const style = styleCache();
+    let seen = false;
+    for (let node = first; node && node !== stop; node = nextNode(node)) {
+      if (node.nodeType !== 3 || !isRenderedText(node)) continue;
+      if (!toggle.has(node.parentNode, style)) return false;
+      seen = true;
+    }
+    return seen;
+  }
+
+  // Adds the toggle to every selected text that lacks it.
+  function applyToggle(toggle, range) {
+    const sel = collect(range, false);
+    const style = styleCache();
+    const carries = carriesToggle(toggle);
+    const lacking = sel.texts.filter((t) => !toggle.has(t.parentNode, style));
+    const nested = sel.elements.filter((e) => carries(e) && isWhole(e, sel) && !isBlock(e));
+    if (lacking.length === 0) return;
+    const wrappers = new Set(wrapTexts(lacking, sel, () => document.createElement(toggle.tag)));
+    // Formatting of the same kind inside a new wrapper only repeats it (or, for a span that turns
+    // it off, would win over it).
+    for (const e of nested) if (insideAny(e, wrappers)) toggle.strip(e);
+  }
+
+  // Takes the toggle away from the whole selection: formatting elements reaching across the edges
+  // are split, those inside removed, and text that still inherits it from its block (a heading's
+  // weight) gets a span that turns it off.
+  function removeToggle(toggle, firstText, lastText) {
+    const carries = carriesToggle(toggle);
+    splitAtEdges(firstText, lastText, carries);
+    const sel = collect(textRange(firstText, lastText), false);
+    const style = styleCache();
+    // Whether an element's text would still show the toggle once the inline carriers are gone;
+    // carriers from the block up cannot be split away. Setters: other inline elements that set
+    // the toggle's value themselves (a styled class).
+    const after = new Map();
+    const setters = new Set();
+    function remains(element) {
+      let result = after.get(element);
+      if (result !== undefined) return result;
+      const parent = element.parentNode;
+      if (isBlock(element) || !parent || parent.nodeType !== 1) {
+        result = toggle.has(element, style);
+      } else if (carries(element)) {
+        result = remains(parent);
+      } else if (toggle.value(style(element)) !== toggle.value(style(parent))) {
+        setters.add(element);
+        result = toggle.has(element, style);
+      } else {
+        result = remains(parent);
+      }
+      after.set(element, result);
+      return result;
+    }
+    const stripped = new Set();
+    const neutralise = [];
+    for (const text of sel.texts) {
+      for (let e = text.parentNode; e && e.nodeType === 1 && !isBlock(e); e = e.parentNode)
+        if (carries(e)) stripped.add(e);
+      if (toggle.neutral && remains(text.parentNode)) neutralise.push(text);
+    }
+    for (const e of stripped) toggle.strip(e);
+    if (neutralise.length) {
+      wrapTexts(neutralise, sel, () => {
+        const span = document.createElement('span');
+        span.setAttribute('style', toggle.neutral);
+        return span;
+      }, (p) => !setters.has(p));
+    }
+  }
+
+  function runToggle(name, range) {
+    const toggle = TOGGLES[name];
+    const on = toggleState(toggle, range);
+    const sel = collect(range, true);
+    const { firstText, lastText } = sel;
+    if (!firstText) return null;
+    if (on) {
+      removeToggle(toggle, firstText, lastText);
+    } else {
+      // Raised and lowered text exclude each other.
+      const other = toggle.other ? TOGGLES[toggle.other] : null;
+      const style = styleCache();
+      if (other && sel.texts.some((t) => other.has(t.parentNode, style))) removeToggle(other, firstText, lastText);
+      applyToggle(toggle, textRange(firstText, lastText));
+    }
+    return selectionAfter(firstText, lastText);
+  }
+
+  // ---- The values --------------------------------------------------------------------------
+
+  // Strips one property from an element: a font attribute and the inline style declaration.
+  function propertyStripper(attribute, property) {
+    return (e) => {
+      if (attribute && e.tagName === 'FONT') e.removeAttribute(attribute);
+      e.style.removeProperty(property);
+      dropIfBare(e);
+    };
+  }
+  function fontElement(attribute) {
+    return (value) => () => {
+      const font = document.createElement('font');
+      font.setAttribute(attribute, value);
+      return font;
+    };
+  }
+  function colourOf(value) {
+    const text = String(value === undefined || value === null ? '' : value).trim();
+    if (!text || !CSS.supports('color', text)) return null;
+    // The canvas spells every colour the way the engine writes it (#rrggbb).
+    const context = document.createElement('canvas').getContext('2d');
+    context.fillStyle = '#000000';
+    context.fillStyle = text;
+    return context.fillStyle;
+  }
+  // Legacy font sizes: 1..7, or +n/-n from the default 3.
+  function fontSizeOf(value) {
+    const match = /^\s*([+-]?)(\d+)/.exec(String(value === undefined || value === null ? '' : value));
+    if (!match) return null;
+    let size = parseInt(match[2], 10);
+    if (match[1] === '+') size = 3 + size;
+    else if (match[1] === '-') size = 3 - size;
+    return String(Math.min(7, Math.max(1, size)));
+  }
+  function fontFaceOf(value) {
+    const text = String(value === undefined || value === null ? '' : value);
+    const names = text.split(',').map((n) => n.trim().replace(/^(["'])(.*)\1$/, '$2').trim()).filter((n) => n);
+    return names.length ? names.join(', ') : null;
+  }
+
+  // A value command: how a value is read, which element carries it, and what carries it already
+  // (removed inside the selection so that the new value wins). As with the engine, an element that
+  // sets the property by its own rules (a link's colour, code's font) keeps it when wholly selected.
+  const VALUES = {
+    forecolor: {
+      parse: colourOf,
+      make: fontElement('color'),
+      carries: (e) => (e.tagName === 'FONT' && e.hasAttribute('color')) || e.style.color !== '',
+      strip: propertyStripper('color', 'color'),
+    },
+    hilitecolor: {
+      parse: colourOf,
+      make: (value) => () => {
+        const span = document.createElement('span');
+        span.style.backgroundColor = value;
+        return span;
+      },
+      carries: (e) => e.style.backgroundColor !== '',
+      strip: propertyStripper(null, 'background-color'),
+    },
+    fontname: {
+      parse: fontFaceOf,
+      make: fontElement('face'),
+      carries: (e) => (e.tagName === 'FONT' && e.hasAttribute('face')) || e.style.fontFamily !== '',
+      strip: propertyStripper('face', 'font-family'),
+    },
+    fontsize: {
+      parse: fontSizeOf,
+      make: fontElement('size'),
+      carries: (e) => (e.tagName === 'FONT' && e.hasAttribute('size')) || e.style.fontSize !== '',
+      strip: propertyStripper('size', 'font-size'),
+    },
+  };
+
+  function runValue(name, range, rawValue) {
+    const spec = VALUES[name];
+    const value = spec.parse(rawValue);
+    if (value === null) return null;
+    const sel = collect(range, true);
+    if (!sel.firstText) return null;
+    const nested = sel.elements.filter((e) => spec.carries(e) && isWhole(e, sel) && !isBlock(e));
+    // Writes.
+    const wrappers = new Set(wrapTexts(sel.texts, sel, spec.make(value)));
+    for (const e of nested) if (insideAny(e, wrappers)) spec.strip(e);
+    return selectionAfter(sel.firstText, sel.lastText);
+  }
+
+  // ---- Remove format ----------------------------------------------------------------------------
+
+  // The formatting elements that remove format takes away whole; other inline elements lose their
+  // inline style.
+  const FORMAT_TAGS = new Set(['ACRONYM', 'B', 'BDO', 'BIG', 'CITE', 'CODE', 'DFN', 'EM', 'FONT', 'I',
+    'INS', 'KBD', 'NOBR', 'Q', 'S', 'SAMP', 'SMALL', 'STRIKE', 'STRONG', 'SUB', 'SUP', 'TT', 'U', 'VAR',
+    'DEL', 'MARK', 'SPAN']);
+  function carriesFormat(e) {
+    return FORMAT_TAGS.has(e.tagName) || e.hasAttribute('style');
+  }
+  function stripFormat(e) {
+    if (FORMAT_TAGS.has(e.tagName) && e.tagName !== 'SPAN') { unwrap(e); return; }
+    e.removeAttribute('style');
+    dropIfBare(e);
+  }
+  function runRemoveFormat(range) {
+    const first = collect(range, true);
+    const { firstText, lastText } = first;
+    if (!firstText) return null;
+    splitAtEdges(firstText, lastText, carriesFormat);
+    const sel = collect(textRange(firstText, lastText), false);
+    const stripped = new Set();
+    for (const text of sel.texts)
+      for (let e = text.parentNode; e && e.nodeType === 1 && !isBlock(e); e = e.parentNode)
+        if (carriesFormat(e)) stripped.add(e);
+    for (const e of sel.elements)
+      if (!isBlock(e) && isWhole(e, sel) && carriesFormat(e)) stripped.add(e);
+    for (const e of stripped) stripFormat(e);
+    return selectionAfter(firstText, lastText);
+  }
+
+  for (const name of Object.keys(VALUES)) zf.commands[name] = (range, value) => runValue(name, range, value);
+  zf.commands.removeformat = (range) => runRemoveFormat(range);
+  for (const name of Object.keys(TOGGLES)) {
+    zf.commands[name] = (range) => runToggle(name, range);
+    zf.states[name] = (range) => toggleState(TOGGLES[name], range);
+  }
 })();
