@@ -213,8 +213,9 @@
   function splitListAfter(list, last) {
     if (!nextMeaningful(last)) return null;
     const rest = list.cloneNode(false);
-    moveInto(rest, siblings(last.nextSibling, list.lastChild));
+    const moving = siblings(last.nextSibling, list.lastChild);
     list.parentNode.insertBefore(rest, list.nextSibling);
+    moveInto(rest, moving);
     return rest;
   }
   function removeIfEmpty(element) {
@@ -247,8 +248,8 @@
     const items = siblings(group.first, group.last);
     if (isList(parent)) {
       // A list nested directly in a list: its items join the outer list.
-      for (const li of items) parent.insertBefore(li, rest || list.nextSibling);
-      if (rest) parent.insertBefore(rest, items[items.length - 1].nextSibling);
+      const anchor = rest || list.nextSibling;
+      for (const li of items) parent.insertBefore(li, anchor);
     } else if (parent.tagName === 'LI' && isList(parent.parentNode)) {
       // A list inside an item: the items follow that item, the items after them stay nested
       // under the last one moved.
@@ -272,16 +273,17 @@
         // An item's own alignment stays with its text.
         const div = document.createElement('div');
         div.setAttribute('style', li.getAttribute('style'));
+        parent.insertBefore(div, anchor);
         moveInto(div, siblings(li.firstChild, li.lastChild));
         nodes = [div];
       } else {
         nodes = li.firstChild ? siblings(li.firstChild, li.lastChild) : [document.createElement('br')];
+        const first = firstMeaningful(nodes);
+        if (previous && !separate(previous, first)) parent.insertBefore(document.createElement('br'), anchor);
+        for (const n of nodes) parent.insertBefore(n, anchor);
       }
-      const first = firstMeaningful(nodes);
-      if (previous && !separate(previous, first)) parent.insertBefore(document.createElement('br'), anchor);
-      for (const n of nodes) parent.insertBefore(n, anchor);
       li.remove();
-      if (!head) head = first;
+      if (!head) head = firstMeaningful(nodes);
       previous = lastMeaningful(nodes);
     }
     separateLines(parent, head, previous);
@@ -327,6 +329,7 @@
     group.first.parentNode.insertBefore(list, group.first);
     for (const x of group.extents) {
       const li = document.createElement('li');
+      list.appendChild(li);
       if (x.block && (x.first.tagName === 'P' || x.first.tagName === 'DIV') &&
           Array.from(x.first.attributes).every((a) => a.name === 'style' || a.name === 'dir')) {
         // A plain paragraph becomes the item, keeping its alignment.
@@ -338,7 +341,6 @@
         dropTrailingBreak(nodes);
         moveInto(li, nodes);
       }
-      list.appendChild(li);
     }
     joinNeighbours(list);
   }
@@ -387,6 +389,7 @@
     }
     for (const group of groups.reverse()) {
       const nodes = siblings(group.first, group.last);
+      dropTrailingBreak(nodes);
       const before = previousMeaningful(group.first);
       let quote;
       if (isIndentation(before) && separate(before.lastChild && previousMeaningfulChild(before), group.first)) {
@@ -404,14 +407,12 @@
     return restore();
   }
   function previousMeaningfulChild(element) {
-    let n = element.lastChild;
-    while (n && isBlank(n)) n = n.previousSibling;
-    return n;
+    const n = element.lastChild;
+    return n && isBlank(n) ? previousMeaningful(n) : n;
   }
   function nextMeaningfulChild(element) {
-    let n = element.firstChild;
-    while (n && isBlank(n)) n = n.nextSibling;
-    return n;
+    const n = element.firstChild;
+    return n && isBlank(n) ? nextMeaningful(n) : n;
   }
 
   // The blockquote a paragraph is indented by, if any.
@@ -430,8 +431,8 @@
                             : (nextMeaningful(n) ? siblings(n.nextSibling, parent.lastChild) : null);
       if (moving) {
         const piece = parent.cloneNode(false);
-        moveInto(piece, moving);
         parent.parentNode.insertBefore(piece, parent.nextSibling);
+        moveInto(piece, moving);
         n = before ? piece : parent;
       } else {
         n = parent;
@@ -466,8 +467,8 @@
     let anchor = quote.nextSibling;
     if (tail.some((n) => !isBlank(n))) {
       const rest = quote.cloneNode(false);
-      moveInto(rest, tail);
       parent.insertBefore(rest, anchor);
+      moveInto(rest, tail);
       anchor = rest;
     }
     for (const n of nodes) parent.insertBefore(n, anchor);

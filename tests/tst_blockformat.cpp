@@ -1,0 +1,334 @@
+// The agent's own block formatting (lists, indent, outdent, justification) against the engine's
+// commands: the same look, text, states and selection afterwards; one undo step; sound results
+// where the engine's own command moves formatting onto text that did not have it.
+#include "TestSupport.h"
+
+#include "engine/WebBrowser.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace TestSupport;
+
+namespace {
+// What a command left behind, compared between the engine's command and the agent's.
+struct TOutcome
+{
+    QString Html;
+    QString Signature;
+    QString Text;
+    QString States;
+    QString Selected;
+};
+
+const QStringList TrackedStates{QStringLiteral("JustifyLeft"), QStringLiteral("JustifyCenter"),
+                                QStringLiteral("JustifyRight"), QStringLiteral("JustifyFull"),
+                                QStringLiteral("InsertOrderedList"), QStringLiteral("InsertUnorderedList")};
+const QStringList Commands{QStringLiteral("InsertOrderedList"), QStringLiteral("InsertUnorderedList"),
+                           QStringLiteral("Indent"), QStringLiteral("Outdent"), QStringLiteral("JustifyLeft"),
+                           QStringLiteral("JustifyCenter"), QStringLiteral("JustifyRight"), QStringLiteral("JustifyFull")};
+const QByteArray Quote = "<blockquote style=\"margin: 0 0 0 40px; border: none; padding: 0px;\">";
+
+QString Json(const QString &AText)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{AText}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+}
+
+class TestBlockFormat : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TWebBrowser> FBrowser;
+
+    IHTMLDocument2Ptr Doc() { return Supports<IHTMLDocument2>(FBrowser->Document()); }
+
+    // Loads ABody as a standards-mode document in design mode; AThreshold decides who formats.
+    void Load(const QByteArray &ABody, int AThreshold)
+    {
+        QBuffer Buffer;
+        Buffer.setData("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>" + ABody + "</body></html>");
+        Buffer.open(QIODevice::ReadOnly);
+        Supports<IPersistStreamInit>(FBrowser->Document())->Load(&Buffer);
+        Doc()->setDesignMode(QStringLiteral("On"));
+        SetFormatThreshold(FBrowser.get(), AThreshold);
+    }
+    // Selects from the start of the first AFrom to the end of the first ATo from there on; "*"
+    // selects the whole body.
+    bool Select(const QString &AFrom, const QString &ATo)
+    {
+        return Evaluate(FBrowser.get(), QStringLiteral(R"JS((function (from, to) {
+  const range = document.createRange();
+  if (from === '*') { range.selectNodeContents(document.body); }
+  else {
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    let start = null, at = 0, n;
+    while ((n = walker.nextNode())) {
+      const i = n.data.indexOf(from);
+      if (!start && i >= 0) { start = n; at = i; range.setStart(n, i); }
+      if (start) {
+        const j = n.data.indexOf(to, n === start ? at : 0);
+        if (j >= 0) { range.setEnd(n, j + to.length); break; }
+      }
+    }
+    if (!start || !n) return false;
+  }
+  const s = getSelection(); s.removeAllRanges(); s.addRange(range); return true;
+})(%1, %2))JS").arg(Json(AFrom), Json(ATo))).toBool();
+    }
+    QString States()
+    {
+        QStringList On;
+        for (const QString &Name : TrackedStates)
+            if (Doc()->queryCommandState(Name))
+                On << Name;
+        return On.join(QLatin1Char(' '));
+    }
+    // The selected text without its white space: the engine and the agent may end a selection on
+    // either side of a line end.
+    QString Selected()
+    {
+        return Evaluate(FBrowser.get(), QStringLiteral("getSelection().toString()")).toString()
+            .remove(QRegularExpression(QStringLiteral("\\s")));
+    }
+    // The body's text line by line (a table cell counts as a line): how far apart blocks stand
+    // (margins, which the engine's own markup sets differently) is left out.
+    QString Text()
+    {
+        return Doc()->body()->innerText().replace(QRegularExpression(QStringLiteral("\\s*[\n\t]\\s*")), QStringLiteral("\n"))
+            .replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" ")).trimmed();
+    }
+    TOutcome Outcome()
+    {
+        return {BodyHTML(FBrowser.get()), RenderSignature(FBrowser.get()), Text(), States(), Selected()};
+    }
+    // Loads, selects and runs each of ACommands with AThreshold deciding who formats.
+    TOutcome Run(const QByteArray &ABody, const QString &AFrom, const QString &ATo, const QStringList &ACommands,
+                 int AThreshold)
+    {
+        Load(ABody, AThreshold);
+        if (!Select(AFrom, ATo))
+            return {QStringLiteral("selection not found"), {}, {}, {}, {}};
+        for (const QString &Command : ACommands)
+            Doc()->execCommand(Command, false, QVariant());
+        return Outcome();
+    }
+    void Compare(const TOutcome &AOwn, const TOutcome &AEngine)
+    {
+        if (qEnvironmentVariableIsSet("ZO_SHOW") || AOwn.Signature != AEngine.Signature)
+            qWarning().noquote() << "\nengine:" << AEngine.Html << "\nown:   " << AOwn.Html;
+        QCOMPARE(AOwn.Text, AEngine.Text);
+        QCOMPARE(AOwn.Signature, AEngine.Signature);
+        QCOMPARE(AOwn.States, AEngine.States);
+        QCOMPARE(AOwn.Selected, AEngine.Selected);
+    }
+
+private slots:
+    void init()
+    {
+        FBrowser = std::make_unique<TWebBrowser>();
+        FBrowser->resize(800, 600);
+        FBrowser->Navigate(QStringLiteral("about:blank"));
+        QVERIFY(WaitForDocument(FBrowser.get()));
+    }
+    void cleanup() { FBrowser.reset(); }
+
+    void sameAsTheEngine_data()
+    {
+        QTest::addColumn<QByteArray>("Body");
+        QTest::addColumn<QString>("From");
+        QTest::addColumn<QString>("To");
+        QTest::addColumn<QStringList>("Run");
+
+        struct TDocument
+        {
+            const char *Name;
+            QByteArray Body;
+            QString From, To;
+        };
+        const QList<TDocument> Documents{
+            {"paragraphs", "<p>one <b>bold</b></p><p>two</p><p>three</p>", QStringLiteral("ne"), QStringLiteral("tw")},
+            {"lines with breaks", "plain one<br>plain <i>two</i><br>plain three", QStringLiteral("one"), QStringLiteral("two")},
+            {"run before a block", "<b>x</b>text run<div>block</div>after", QStringLiteral("text"), QStringLiteral("block")},
+            {"headings", "<h1>head</h1><h2>sub</h2>", QStringLiteral("*"), {}},
+            {"whole ordered list", "<ol><li>a1</li><li>a2 <u>under</u></li><li>a3</li></ol>", QStringLiteral("*"), {}},
+            {"middle item", "<ol><li>a1</li><li>a2</li><li>a3</li></ol>", QStringLiteral("a2"), QStringLiteral("a2")},
+            {"bulleted list", "<ul><li>a1</li><li>a2</li></ul><p>after</p>", QStringLiteral("a1"), QStringLiteral("a2")},
+            {"list then paragraph", "<ul><li>a1</li><li>a2</li></ul><p>p1</p>", QStringLiteral("*"), {}},
+            {"nested lists", "<ol><li>a1<ul><li>b1</li><li>b2</li></ul></li><li>a2</li></ol>", QStringLiteral("b1"),
+             QStringLiteral("b2")},
+            {"deep item", "<ul><li>a1</li><ul><li>b1</li></ul><li>a2</li></ul>", QStringLiteral("b1"), QStringLiteral("b1")},
+            {"table", "<table border=\"1\"><tr><td>c1 <i>it</i></td><td><p>c2</p></td></tr><tr><td>c3</td><td>c4</td></tr></table>",
+             QStringLiteral("c1"), QStringLiteral("c4")},
+            {"link", "<p>x <a href=\"https://example.invalid/\">the link</a> y</p><p>more</p>", QStringLiteral("lin"),
+             QStringLiteral("mo")},
+            {"coloured", "<p><font color=\"#ff0000\">red <span style=\"background-color: yellow\">marked</span></font></p>",
+             QStringLiteral("*"), {}},
+            {"indented", Quote + "<p>q1</p><p>q2</p></blockquote><p>q3</p>", QStringLiteral("q2"), QStringLiteral("q3")},
+            {"aligned", "<p style=\"text-align: right;\">r1</p><p style=\"text-align: right;\">r2</p>", QStringLiteral("*"), {}},
+            {"partial words", "<p>alpha beta</p><p>gamma delta</p>", QStringLiteral("ta"), QStringLiteral("ga")},
+        };
+        // Where the engine's result is unsound; soundWhereTheEngineIsNot covers these.
+        const QStringList Unsound{QStringLiteral("headings, InsertOrderedList"), QStringLiteral("headings, InsertUnorderedList"),
+                                  QStringLiteral("indented, InsertOrderedList"), QStringLiteral("indented, InsertUnorderedList"),
+                                  QStringLiteral("list then paragraph, InsertUnorderedList")};
+        for (const TDocument &Document : Documents)
+            for (const QString &Command : Commands)
+                if (!Unsound.contains(QLatin1String(Document.Name) + QStringLiteral(", ") + Command))
+                    QTest::addRow("%s, %s", Document.Name, qPrintable(Command))
+                    << Document.Body << Document.From << Document.To << QStringList{Command};
+        // Running a command again toggles a list back, indents deeper, undoes an indent.
+        const QList<TDocument> Again{Documents[0], Documents[1], Documents[4], Documents[8], Documents[10]};
+        for (const TDocument &Document : Again) {
+            for (const QString &Command : Commands.mid(0, 3))
+                QTest::addRow("%s, %s twice", Document.Name, qPrintable(Command))
+                    << Document.Body << Document.From << Document.To << QStringList{Command, Command};
+            // After indenting cells the engine's selection stops short of the last cell, whose
+            // outdent it then misses; the agent outdents every cell it indented.
+            if (qstrcmp(Document.Name, "table") == 0)
+                continue;
+            QTest::addRow("%s, indent then outdent", Document.Name)
+                << Document.Body << Document.From << Document.To << QStringList{QStringLiteral("Indent"), QStringLiteral("Outdent")};
+        }
+    }
+    void sameAsTheEngine()
+    {
+        QFETCH(QByteArray, Body);
+        QFETCH(QString, From);
+        QFETCH(QString, To);
+        QFETCH(QStringList, Run);
+        const TOutcome Engine = this->Run(Body, From, To, Run, -1);
+        const TOutcome Own = this->Run(Body, From, To, Run, 0);
+        Compare(Own, Engine);
+    }
+
+    // Where the engine's own command gives text formatting it did not have (a heading's size, a
+    // neighbour's alignment or indentation) or turns a list off that it should extend, the agent
+    // keeps every paragraph's own look.
+    void soundWhereTheEngineIsNot_data()
+    {
+        QTest::addColumn<QByteArray>("Body");
+        QTest::addColumn<QString>("From");
+        QTest::addColumn<QString>("To");
+        QTest::addColumn<QString>("Command");
+        QTest::addColumn<QString>("Expected");
+        const QString All = QStringLiteral("*");
+        QTest::addRow("heading and paragraph to a list") << QByteArray("<h1>head</h1><p>para</p>") << All << QString()
+            << QStringLiteral("InsertOrderedList") << QStringLiteral("<ol><li><h1>head</h1></li><li>para</li></ol>");
+        QTest::addRow("aligned paragraph to a list") << QByteArray("<p style=\"text-align: center;\">cen</p><p>left</p>")
+            << All << QString() << QStringLiteral("InsertUnorderedList")
+            << QStringLiteral("<ul><li style=\"text-align: center;\">cen</li><li>left</li></ul>");
+        QTest::addRow("indented and plain to a list") << (Quote + "<p>q1</p></blockquote><p>q2</p>") << All << QString()
+            << QStringLiteral("InsertOrderedList")
+            << QString::fromUtf8(Quote + "<ol><li>q1</li></ol></blockquote><ol><li>q2</li></ol>");
+        QTest::addRow("list extended by a paragraph") << QByteArray("<ol><li>a1</li><li>a2</li></ol><p>p1</p>") << All
+            << QString() << QStringLiteral("InsertOrderedList") << QStringLiteral("<ol><li>a1</li><li>a2</li><li>p1</li></ol>");
+        QTest::addRow("nested item out of its list") << QByteArray("<ol><li>a1<ul><li>b1</li></ul></li><li>a2</li></ol>")
+            << QStringLiteral("b1") << QStringLiteral("b1") << QStringLiteral("Outdent")
+            << QStringLiteral("<ol><li>a1</li><li>b1</li><li>a2</li></ol>");
+        QTest::addRow("preformatted lines indented together") << QByteArray("<pre>pre1\npre2</pre>") << All << QString()
+            << QStringLiteral("Indent") << QString::fromUtf8(Quote + "<pre>pre1\npre2</pre></blockquote>");
+        // A whole table is formatted cell by cell, never wrapped whole into a list item.
+        const QByteArray Table = "<table><tbody><tr><td>c1</td><td><p>c2</p></td></tr></tbody></table>";
+        QTest::addRow("whole table to a list") << Table << All << QString() << QStringLiteral("InsertUnorderedList")
+            << QStringLiteral("<table><tbody><tr><td><ul><li>c1</li></ul></td><td><ul><li>c2</li></ul></td></tr></tbody></table>");
+        QTest::addRow("whole table indented") << Table << All << QString() << QStringLiteral("Indent")
+            << QString::fromUtf8("<table><tbody><tr><td>" + Quote + "c1</blockquote></td><td>" + Quote
+                                 + "<p>c2</p></blockquote></td></tr></tbody></table>");
+    }
+    void soundWhereTheEngineIsNot()
+    {
+        QFETCH(QByteArray, Body);
+        QFETCH(QString, From);
+        QFETCH(QString, To);
+        QFETCH(QString, Command);
+        QFETCH(QString, Expected);
+        const TOutcome Own = Run(Body, From, To, {Command}, 0);
+        QCOMPARE(Own.Html, Expected);
+    }
+
+    // One Undo takes the whole command back, to the very markup; Redo applies it again.
+    void oneUndoStep_data()
+    {
+        QTest::addColumn<QString>("Command");
+        for (const QString &Command : Commands)
+            QTest::addRow("%s", qPrintable(Command)) << Command;
+    }
+    void oneUndoStep()
+    {
+        QFETCH(QString, Command);
+        const QByteArray Body = "<p style=\"text-align: center;\">one <b>two</b></p>lines<br>and lines<ol><li>a1</li><li>a2<ul><li>b1</li></ul></li></ol>"
+                                + Quote + "<p>q1</p></blockquote><table><tr><td>c1</td></tr></table><p>end</p>";
+        Load(Body, 0);
+        const QString Original = BodyHTML(FBrowser.get());
+        QVERIFY(Select(QStringLiteral("two"), QStringLiteral("c1")));
+        Doc()->execCommand(Command, false, QVariant());
+        const QString Formatted = BodyHTML(FBrowser.get());
+        QVERIFY(Formatted != Original);
+        Doc()->execCommand(QStringLiteral("Undo"), false, QVariant());
+        QCOMPARE(BodyHTML(FBrowser.get()), Original);
+        Doc()->execCommand(QStringLiteral("Redo"), false, QVariant());
+        QCOMPARE(BodyHTML(FBrowser.get()), Formatted);
+    }
+
+    // The states answer as the engine's do, on selections the commands never touched.
+    void statesAsTheEngine_data()
+    {
+        QTest::addColumn<QByteArray>("Body");
+        QTest::addColumn<QString>("From");
+        QTest::addColumn<QString>("To");
+        const QByteArray Body = "<p style=\"text-align: center;\">c1</p><p style=\"text-align: center;\">c2</p>"
+                                "<ol><li>o1</li><li>o2<ul><li>u1</li></ul></li></ol><ul><li>u2</li><li>u3</li></ul>"
+                                "<div style=\"text-align: right;\"><p>r1</p><p style=\"text-align: justify;\">j1</p></div>";
+        QTest::addRow("centred") << Body << QStringLiteral("c1") << QStringLiteral("c2");
+        QTest::addRow("centred and list") << Body << QStringLiteral("c2") << QStringLiteral("o1");
+        QTest::addRow("ordered list holding a bulleted one") << Body << QStringLiteral("o1") << QStringLiteral("o2");
+        QTest::addRow("inside the inner list") << Body << QStringLiteral("u1") << QStringLiteral("u1");
+        QTest::addRow("across two lists") << Body << QStringLiteral("u1") << QStringLiteral("u2");
+        QTest::addRow("bulleted list") << Body << QStringLiteral("u2") << QStringLiteral("u3");
+        QTest::addRow("inherited right") << Body << QStringLiteral("r1") << QStringLiteral("r1");
+        QTest::addRow("right and justified") << Body << QStringLiteral("r1") << QStringLiteral("j1");
+        QTest::addRow("everything") << Body << QStringLiteral("*") << QString();
+        QTest::addRow("whole list") << QByteArray("<ul><li>u1</li><li>u2</li></ul>") << QStringLiteral("*") << QString();
+    }
+    void statesAsTheEngine()
+    {
+        QFETCH(QByteArray, Body);
+        QFETCH(QString, From);
+        QFETCH(QString, To);
+        const TOutcome Engine = Run(Body, From, To, {}, -1);
+        const TOutcome Own = Run(Body, From, To, {}, 0);
+        QCOMPARE(Own.States, Engine.States);
+    }
+
+    // Formatting a large selection keeps every table whole and every word in its place.
+    void largeSelectionKeepsTextAndTables()
+    {
+        QByteArray Body;
+        for (int Index = 0; Index < 300; ++Index) {
+            Body += "<h2>Heading " + QByteArray::number(Index) + "</h2><p>Some <b>bold</b> and <i>plain</i> text "
+                    + QByteArray::number(Index) + "</p>line a<br>line b<ul><li>item</li><li>other <u>item</u></li></ul>";
+            if (Index % 20 == 0)
+                Body += "<table><tr><td>cell a</td><td><p>cell b</p></td></tr></table>";
+        }
+        const QString CellsScript = QStringLiteral("Array.from(document.querySelectorAll('table')).map((t) => "
+                                                   "t.rows.length + ':' + Array.from(t.querySelectorAll('td')).map((c) => c.innerText).join('/')).join(',')");
+        for (const QString &Command : Commands) {
+            Load(Body, 0);
+            const QString Text = Doc()->body()->innerText().remove(QRegularExpression(QStringLiteral("\\s")));
+            const QString Cells = Evaluate(FBrowser.get(), CellsScript).toString();
+            QVERIFY(Select(QStringLiteral("*"), {}));
+            Doc()->execCommand(Command, false, QVariant());
+            QCOMPARE(Doc()->body()->innerText().remove(QRegularExpression(QStringLiteral("\\s"))), Text);
+            QCOMPARE(Evaluate(FBrowser.get(), CellsScript).toString(), Cells);
+            QVERIFY2(!Selected().isEmpty(), qPrintable(Command));
+        }
+    }
+};
+
+QTEST_MAIN(TestBlockFormat)
+#include "tst_blockformat.moc"
