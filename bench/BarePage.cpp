@@ -154,13 +154,15 @@ QWidget *TBarePage::KeyTargetOf(QWidget *AView)
     return Target;
 }
 
-void TBarePage::FocusView()
+void TBarePage::FocusView(bool AClick)
 {
     if (!FView)
         throw Exception(QStringLiteral("The bare page is not shown"));
     FWindow->activateWindow();
     FView->setFocus();
-    ClickInto(FView);
+    if (AClick)
+        ClickInto(FView);
+    Evaluate(QStringLiteral("window.focus(); true"));
 }
 
 void TBarePage::ClickInto(QWidget *AView)

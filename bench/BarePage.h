@@ -52,8 +52,9 @@ public:
 
     // The widget that takes a shown page's key presses: the view's innermost focus proxy.
     static QWidget *KeyTargetOf(QWidget *AView);
-    // Activates the shown page's window and gives its view the keyboard focus.
-    void FocusView();
+    // Activates the shown page's window and gives its view and document the keyboard focus;
+    // AClick also clicks into the document.
+    void FocusView(bool AClick);
     // Clicks into the top left corner of a shown page's document.
     static void ClickInto(QWidget *AView);
     QWidget *KeyTarget() const;

@@ -34,6 +34,7 @@ public:
     void PrepareTyping() override;
     bool TypeKey(int ATyped, int ADeadline) override;
     void Settle() override { TWindowSubject::Settle(); }
+    void Activate() override { TWindowSubject::Activate(); }
     qint64 RendererPid() const override { return TWindowSubject::RendererPid(); }
 
 private:

@@ -49,9 +49,14 @@ double TRawEngineSubject::Coverage(TSideCommand ACommand)
     return FPage->Evaluate(SideScripts::Coverage(ACommand)).toDouble();
 }
 
+void TRawEngineSubject::Activate()
+{
+    FPage->FocusView(false);
+}
+
 void TRawEngineSubject::PrepareTyping()
 {
-    FPage->FocusView();
+    FPage->FocusView(true);
     if (!FPage->Evaluate(SideScripts::CaretAtStart()).toBool())
         throw Exception(QStringLiteral("The raw engine's document has no text to type into"));
 }

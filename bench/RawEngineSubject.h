@@ -28,6 +28,7 @@ public:
     void PrepareTyping() override;
     bool TypeKey(int ATyped, int ADeadline) override;
     void Settle() override;
+    void Activate() override;
     qint64 RendererPid() const override;
 
 private:

@@ -168,6 +168,7 @@ void TSideBySide::MeasureSubject(TSubject AKind, qint64 ASize, TTable &ATable)
                 Current = rLoad;
                 CellOf(rLoad).Samples << Time([&] { Measured->LoadDocument(Document); });
                 Measured->Settle();
+                Measured->Activate();
                 Current = rSerialise;
                 QString Serialised;
                 CellOf(rSerialise).Samples << Time([&] { Serialised = Measured->SerialiseDocument(); });

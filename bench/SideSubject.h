@@ -41,6 +41,9 @@ public:
     virtual bool TypeKey(int ATyped, int ADeadline) = 0;
     // Lets layout and painting finish outside the timings.
     virtual void Settle() = 0;
+    // Brings the subject's window to the front with the keyboard focus in its document, as a
+    // user working in it has it (outside the timings).
+    virtual void Activate() = 0;
     // The process id of the renderer behind the subject's document, 0 when it has none. A
     // renderer stuck in a command that blew its deadline would hold a core for minutes: the
     // runner ends it (a child of this process) and makes the subject afresh.

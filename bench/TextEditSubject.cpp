@@ -112,11 +112,16 @@ double TTextEditSubject::Coverage(TSideCommand ACommand)
     return All ? double(Hit) / All : 0;
 }
 
+void TTextEditSubject::Activate()
+{
+    FWindow->activateWindow();
+    FEdit->setFocus();
+}
+
 void TTextEditSubject::PrepareTyping()
 {
     FEdit->moveCursor(QTextCursor::Start);
-    FWindow->activateWindow();
-    FEdit->setFocus();
+    Activate();
 }
 
 bool TTextEditSubject::TypeKey(int ATyped, int ADeadline)

@@ -26,6 +26,7 @@ public:
     void PrepareTyping() override;
     bool TypeKey(int ATyped, int ADeadline) override;
     void Settle() override;
+    void Activate() override;
 
 private:
     QWidget *FWindow = nullptr;

@@ -52,11 +52,17 @@ void TWindowSubject::Settle()
     TBarePage::SettlePage(Page());
 }
 
-void TWindowSubject::FocusDocument()
+void TWindowSubject::Activate()
 {
     FWindow->activateWindow();
     Page();
     FBrowser->DocumentWindow()->setFocus();
+    Evaluate(QStringLiteral("window.focus(); true"));
+}
+
+void TWindowSubject::FocusDocument()
+{
+    Activate();
     TBarePage::ClickInto(FBrowser->DocumentWindow());
     if (!Evaluate(SideScripts::CaretAtStart()).toBool())
         throw Exception(QStringLiteral("The control's document has no text to type into"));

@@ -24,8 +24,9 @@ public:
     // Forces layout and lets the window paint, so one run's rendering does not fall into the
     // next run's time.
     void Settle();
-    // Activates the window, gives the engine's view the keyboard focus and puts the caret
-    // before the document's first character.
+    // Activates the window and gives the engine's view and its document the keyboard focus.
+    void Activate();
+    // Activates, clicks into the document and puts the caret before its first character.
     void FocusDocument();
     // The process id of the renderer behind the control's page.
     qint64 RendererPid() const;
