@@ -106,11 +106,32 @@
   // Computed style values read once per element; every read happens before any write.
   function styleCache() {
     const cache = new Map();
-    return function (element) {
-      let style = cache.get(element);
-      if (!style) { style = getComputedStyle(element); cache.set(element, style); }
-      return style;
+    const style = function (element) {
+      let computed = cache.get(element);
+      if (!computed) { computed = getComputedStyle(element); cache.set(element, computed); }
+      return computed;
     };
+    // The answer of the nearest ancestor-or-self for which own(e) is not null (fallback when
+    // none), remembered per element so that texts sharing ancestors cost one look each.
+    const answers = new Map();
+    style.inherited = function (element, key, own, fallback) {
+      const chain = [];
+      let result = fallback;
+      for (let e = element; e && e.nodeType === 1; e = e.parentNode) {
+        const known = answers.get(e);
+        if (known && key in known) { result = known[key]; break; }
+        const mine = own(e);
+        chain.push(e);
+        if (mine !== null) { result = mine; break; }
+      }
+      for (const e of chain) {
+        let known = answers.get(e);
+        if (!known) { known = {}; answers.set(e, known); }
+        known[key] = result;
+      }
+      return result;
+    };
+    return style;
   }
 
   // ---- Writing ----------------------------------------------------------------------------------
@@ -269,9 +290,7 @@
       },
       // Lines propagate to the text inside: the text has it when it or any ancestor draws it.
       has(element, style) {
-        for (let e = element; e && e.nodeType === 1; e = e.parentNode)
-          if (style(e).textDecorationLine.split(' ').includes(line)) return true;
-        return false;
+        return style.inherited(element, 'line ' + line, (e) => style(e).textDecorationLine.includes(line) || null, false);
       },
     };
   }
@@ -284,11 +303,10 @@
       strip(e) { if (this.tags.has(e.tagName)) removeElement(e); else removeStyle(e, 'vertical-align'); },
       // The nearest raised or lowered ancestor decides, as in the engine.
       has(element, style) {
-        for (let e = element; e && e.nodeType === 1; e = e.parentNode) {
+        return style.inherited(element, 'raise ' + align, (e) => {
           const v = style(e).verticalAlign;
-          if (v === 'sub' || v === 'super') return v === align;
-        }
-        return false;
+          return v === 'sub' || v === 'super' ? v === align : null;
+        }, false);
       },
     };
   }
@@ -316,8 +334,9 @@
     subscript: raiseToggle('sub', 'sub', 'superscript'),
     superscript: raiseToggle('super', 'sup', 'subscript'),
   };
+  // Reading an element's inline style costs an object per element: only styled ones are asked.
   function carriesToggle(toggle) {
-    return (e) => toggle.tags.has(e.tagName) || toggle.styleCarries(e);
+    return (e) => toggle.tags.has(e.tagName) || (e.hasAttribute('style') && toggle.styleCarries(e));
   }
 
   // The engine's state rule: on only when every rendered text of the selection has it. Stops at
@@ -461,7 +480,7 @@
     forecolor: {
       parse: colourOf,
       make: fontElement('color'),
-      carries: (e) => (e.tagName === 'FONT' && e.hasAttribute('color')) || e.style.color !== '',
+      carries: (e) => (e.tagName === 'FONT' && e.hasAttribute('color')) || (e.hasAttribute('style') && e.style.color !== ''),
       strip: propertyStripper('color', 'color'),
     },
     hilitecolor: {
@@ -471,19 +490,19 @@
         span.style.backgroundColor = value;
         return span;
       },
-      carries: (e) => e.style.backgroundColor !== '',
+      carries: (e) => e.hasAttribute('style') && e.style.backgroundColor !== '',
       strip: propertyStripper(null, 'background-color'),
     },
     fontname: {
       parse: fontFaceOf,
       make: fontElement('face'),
-      carries: (e) => (e.tagName === 'FONT' && e.hasAttribute('face')) || e.style.fontFamily !== '',
+      carries: (e) => (e.tagName === 'FONT' && e.hasAttribute('face')) || (e.hasAttribute('style') && e.style.fontFamily !== ''),
       strip: propertyStripper('face', 'font-family'),
     },
     fontsize: {
       parse: fontSizeOf,
       make: fontElement('size'),
-      carries: (e) => (e.tagName === 'FONT' && e.hasAttribute('size')) || e.style.fontSize !== '',
+      carries: (e) => (e.tagName === 'FONT' && e.hasAttribute('size')) || (e.hasAttribute('style') && e.style.fontSize !== ''),
       strip: propertyStripper('size', 'font-size'),
     },
   };
