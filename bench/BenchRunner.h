@@ -20,7 +20,7 @@ struct TBenchOptions
     bool Large = false;    // include the 10 MB document
     bool SideBySideOnly = false; // measure only the side-by-side comparison
     int SideRuns = 3;            // runs of the side-by-side measurements (two fewer at 10 MB)
-    int RawDeadline = 60000;     // ms a raw engine formatting run of the comparison may take
+    int RawDeadline = 20000;     // ms a raw engine formatting run of the comparison may take
 };
 
 // Measures the editors, each shown in a window as a user has it, against a bare

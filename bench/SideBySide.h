@@ -14,8 +14,8 @@ struct TSideOptions
 {
     int Runs = 3;                // runs per measurement at 100 KB and 1 MB; 10 MB takes two fewer
     bool Large = false;          // include the 10 MB document
-    int RawDeadline = 60000;     // ms a raw engine formatting run may take before it is abandoned
-    int OperationBudget = 30000; // ms of runs after which an operation is not run again
+    int RawDeadline = 20000;     // ms a raw engine formatting run may take before it is abandoned
+    int OperationBudget = 20000; // ms of runs after which an operation is not run again
     int Keys = 15;               // key presses timed per subject and size
     int KeyDeadline = 10000;     // ms one key press may take
 };

@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
                                       QStringLiteral("count"), QStringLiteral("3"));
     const QCommandLineOption RawDeadline(QStringLiteral("raw-deadline"),
                                          QStringLiteral("Seconds a raw engine formatting run may take "
-                                                        "(default 60, with --large 120)."),
+                                                        "(default 20, with --large 120)."),
                                          QStringLiteral("seconds"));
     Parser.addOptions({Large, Runs, LargeRuns, SideBySide, SideRuns, RawDeadline});
     Parser.process(Application);
@@ -45,9 +45,9 @@ int main(int argc, char *argv[])
     Options.LargeRuns = qMax(1, Parser.value(LargeRuns).toInt());
     Options.SideBySideOnly = Parser.isSet(SideBySide);
     Options.SideRuns = qMax(1, Parser.value(SideRuns).toInt());
-    // The raw engine's formatting is quadratic: at 1 MB it takes about 90 s on this kind of
-    // machine; the shorter default keeps a run without --large within minutes.
-    const int RawSeconds = Parser.isSet(RawDeadline) ? Parser.value(RawDeadline).toInt() : Options.Large ? 120 : 60;
+    // The raw engine's formatting is quadratic: at 1 MB it takes 20 s to minutes on this kind of
+    // machine; the shorter default keeps a run without --large within about five minutes.
+    const int RawSeconds = Parser.isSet(RawDeadline) ? Parser.value(RawDeadline).toInt() : Options.Large ? 120 : 20;
     Options.RawDeadline = qMax(1, RawSeconds) * 1000;
 
     // An error inside an editor's event handler is reported here instead of in a message box
