@@ -97,7 +97,6 @@
   }
   function onBeforeInput(e) { journal.beforeInput(e); }
   function onInput(e) { journal.input(e); notify(); }
-  function startJournal() { journal.start(); }
   // Dropped files must not replace the document.
   function onDrop(e) {
     if (e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files.length > 0) e.preventDefault();
@@ -221,8 +220,8 @@
     outerHTML: (key) => get(key).outerHTML,
     innerHTML: (key) => get(key).innerHTML,
     setInnerHTML: (key, v) => { get(key).innerHTML = v; notify(); },
-    outerText: (key) => get(key).outerText,
-    innerText: (key) => get(key).innerText,
+    outerText: (key) => wholeLayout(() => get(key).outerText),
+    innerText: (key) => wholeLayout(() => get(key).innerText),
     getAttribute: (key, name) => { const v = get(key).getAttribute(name); return v === null ? '' : v; },
     lineHeight: (key) => get(key).style.lineHeight,
     setLineHeight: (key, v) => { get(key).style.lineHeight = String(v); },
@@ -255,6 +254,7 @@
       journal.stop();
       document.write(text);
       install();
+      onParsed();
       notify();
     },
     focus: () => { window.focus(); if (document.body && document.designMode !== 'on') document.body.focus(); },
@@ -282,16 +282,44 @@
     document.removeEventListener('keydown', onKeyDown, true);
     document.removeEventListener('mousedown', onMouseDown, true);
     document.removeEventListener('drop', onDrop, true);
-    document.removeEventListener('DOMContentLoaded', startJournal);
+    document.removeEventListener('DOMContentLoaded', onParsed);
     document.addEventListener('selectionchange', notify);
     document.addEventListener('input', onInput, true);
     document.addEventListener('beforeinput', onBeforeInput, true);
     document.addEventListener('keydown', onKeyDown, true);
     document.addEventListener('mousedown', onMouseDown, true);
     document.addEventListener('drop', onDrop, true);
-    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', startJournal);
-    else journal.start();
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', onParsed);
+    else onParsed();
   }
+
+  // A long document is laid out only where it is seen: laying out ten megabytes of text at once
+  // takes the engine far longer than parsing it. Blocks off screen keep their last height.
+  const LONG_DOCUMENT = 1000;
+  let layoutSheet = null;
+  function limitLayout() {
+    if (layoutSheet || !document.body || document.body.childElementCount < LONG_DOCUMENT) return;
+    layoutSheet = new CSSStyleSheet();
+    layoutSheet.replaceSync('body > * { content-visibility: auto; contain-intrinsic-size: auto 300px; }');
+    document.adoptedStyleSheets = document.adoptedStyleSheets.concat([layoutSheet]);
+  }
+  // The rendered text of blocks that were never laid out reads as nothing: for reading it, the
+  // whole document is laid out.
+  function wholeLayout(read) {
+    if (!layoutSheet) return read();
+    layoutSheet.disabled = true;
+    try { return read(); } finally { layoutSheet.disabled = false; }
+  }
+  function onParsed() {
+    limitLayout();
+    journal.start();
+  }
+  // The engine reports the end of a load long after the document's own load event when the page
+  // was hidden; the layer ends its wait on this report, once the document is laid out.
+  window.addEventListener('load', () => {
+    if (document.body) void document.body.offsetHeight;
+    console.log(TOKEN + 'loaded ' + location.href);
+  });
 
   window.__zo = {
     install,

@@ -234,6 +234,7 @@ void TWebEngineBackend::OnLoadFinished(const QUrl &AURL, bool AOk)
     FHasDocument = true;
     // The page was hidden while it loaded; it shows again with its view.
     FPage->setVisible(FView->isVisible());
+    emit LoadEnded();
     RaiseCommandStateChange();
 }
 
@@ -269,10 +270,7 @@ void TWebEngineBackend::WaitForLoad()
     QTimer Deadline;
     Deadline.setSingleShot(true);
     connect(&Deadline, &QTimer::timeout, &Loop, &QEventLoop::quit);
-    auto Done = connect(FPage, &QWebEnginePage::loadingChanged, &Loop, [&Loop, this] {
-        if (!FLoading)
-            Loop.quit();
-    });
+    auto Done = connect(this, &TWebEngineBackend::LoadEnded, &Loop, &QEventLoop::quit);
     auto Gone = connect(FPage, &QWebEnginePage::renderProcessTerminated, &Loop, &QEventLoop::quit);
     Deadline.start(LoadTimeout);
     ++FCallDepth;
@@ -368,6 +366,13 @@ void TWebEngineBackend::OnConsoleMessage(const QString &AMessage)
 {
     if (!AMessage.startsWith(FToken))
         return;
+    static const QLatin1String Loaded("loaded ");
+    if (QStringView(AMessage).mid(FToken.size()).startsWith(Loaded)) {
+        // The engine reports the end of a load that ran hidden only long after the document has
+        // loaded (its timers run throttled); the document's own load event ends the wait.
+        OnLoadFinished(QUrl(AMessage.mid(FToken.size() + Loaded.size())), true);
+        return;
+    }
     FStateCache.clear();
     FDirty = true;
     RaiseCommandStateChange();

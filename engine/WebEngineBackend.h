@@ -70,6 +70,11 @@ private:
     QVariant RunScript(const QString &AScript, int ATimeout);
     void OnConsoleMessage(const QString &AMessage);
     void OnLoadFinished(const QUrl &AURL, bool AOk);
+signals:
+    // A load this layer started has ended, whichever report ended it.
+    void LoadEnded();
+
+private:
     void OnRendererGone();
     void RaiseCommandStateChange();
     QString FindDialogText();
