@@ -493,6 +493,10 @@
   }
   function justify(range, align) {
     const { units, restore } = paragraphsOf(range);
+    // Every selected paragraph ends with this alignment and no other.
+    zf.known = {};
+    for (const [name, a] of [['justifyleft', 'left'], ['justifycenter', 'center'], ['justifyright', 'right'],
+                             ['justifyfull', 'justify']]) zf.known[name] = a === align;
     // Every style is read before the first change.
     const cache = new Map();
     const changing = units.filter((u) => {

@@ -420,6 +420,8 @@
     const sel = collect(range, true);
     const { firstText, lastText } = sel;
     if (!firstText) return null;
+    // What the command leaves is known: the state need not walk the selection again.
+    zf.known = { [name]: !on };
     if (on) {
       removeToggle(toggle, firstText, lastText);
     } else {
@@ -427,6 +429,7 @@
       const other = toggle.other ? TOGGLES[toggle.other] : null;
       const style = styleCache();
       if (other && sel.texts.some((t) => other.has(t.parentNode, style))) removeToggle(other, firstText, lastText);
+      if (other) zf.known[toggle.other] = false;
       applyToggle(toggle, textRange(firstText, lastText));
     }
     return selectionAfter(firstText, lastText);

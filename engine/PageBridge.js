@@ -132,24 +132,47 @@
     const lower = String(name).toLowerCase();
     if (lower === 'undo') return journal.undo();
     if (lower === 'redo') return journal.redo();
-    return journal.edit(lower, () => formatOrRun(name, lower, value, hasValue));
+    knownStates = null;
+    const result = journal.edit(lower, () => formatOrRun(name, lower, value, hasValue));
+    if (knownStates) knownStates.version = journal.version();
+    return result;
   }
   function formatOrRun(name, lower, value, hasValue) {
     const own = document.designMode === 'on' ? formatCommand(lower) : null;
     const range = own ? currentRange() : null;
     if (own && isLarge(range)) {
+      window.__zoFormat.known = null;
       const after = own(range, hasValue ? value : undefined);
       if (after) selectRange(after);
+      const r = currentRange();
+      knownStates = { range: r && { startContainer: r.startContainer, startOffset: r.startOffset,
+                                    endContainer: r.endContainer, endOffset: r.endOffset },
+                      states: window.__zoFormat.known, version: -1 };
       return true;
     }
     return hasValue ? document.execCommand(name, false, value) : document.execCommand(name);
+  }
+  // The states the agent's last own command left, kept while the document and the selection stay
+  // as that command left them: reading them back would walk the whole selection.
+  let knownStates = null;
+  function sameRange(a, b) {
+    return !!a && !!b && a.startContainer === b.startContainer && a.startOffset === b.startOffset &&
+      a.endContainer === b.endContainer && a.endOffset === b.endOffset;
+  }
+  function knownState(name, range) {
+    if (!knownStates || !knownStates.states || knownStates.version !== journal.version() ||
+        !sameRange(knownStates.range, range)) return undefined;
+    return knownStates.states[name];
   }
   function commandState(name) {
     const zf = window.__zoFormat;
     const lower = String(name).toLowerCase();
     if (zf && Object.prototype.hasOwnProperty.call(zf.states, lower)) {
       const range = currentRange();
-      if (isLarge(range)) return !!zf.states[lower](range);
+      if (isLarge(range)) {
+        const known = knownState(lower, range);
+        return known !== undefined ? known : !!zf.states[lower](range);
+      }
     }
     return document.queryCommandState(name);
   }

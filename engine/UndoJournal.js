@@ -90,11 +90,14 @@
     let observer = null;
     let agentEdit = false;
     let pendingBefore = null;
+    // Counts every change of the document the history saw, so that answers about it can be kept.
+    let version = 0;
 
     // Changes nobody made as an edit (a script setting content, a document being written) cannot
     // be placed in the history; the edits recorded before them could no longer be reverted
     // exactly, so the history starts again.
     function forget() {
+      ++version;
       undoStack.length = 0;
       redoStack.length = 0;
     }
@@ -103,6 +106,7 @@
     }
     function push(kind, records, before, after) {
       if (records.length === 0) return;
+      ++version;
       redoStack.length = 0;
       const top = undoStack[undoStack.length - 1];
       if (top && TYPING.has(kind) && top.kind === kind && top.open && samePoint(top.after, before)) {
@@ -159,6 +163,7 @@
         push(e.inputType || 'edit', records, pendingBefore, selectionPoints());
         pendingBefore = null;
       },
+      version: () => version,
       canUndo: () => undoStack.length > 0,
       canRedo: () => redoStack.length > 0,
       undo() {
@@ -167,6 +172,7 @@
         const edit = undoStack.pop();
         if (!edit) return false;
         edit.open = false;
+        ++version;
         revert(edit);
         observer.takeRecords();
         restoreSelection(edit.before);
@@ -178,6 +184,7 @@
         takeStray();
         const edit = redoStack.pop();
         if (!edit) return false;
+        ++version;
         replay(edit);
         observer.takeRecords();
         restoreSelection(edit.after);

@@ -30,7 +30,9 @@
 
 namespace {
 
-int GCallTimeout = 30000;
+// A call may wait for the engine to lay out a long document again (tens of seconds for ten
+// megabytes on a slow machine); only an engine that stays silent longer is taken as hung.
+int GCallTimeout = 120000;
 // A load may take long for a large document; it gets its own, wider deadline.
 constexpr int LoadTimeout = 300000;
 
@@ -410,11 +412,11 @@ bool TWebEngineBackend::ExecCommand(const QString &ACmdID, bool AShowUI, const Q
     if (AGeneration != FGeneration)
         throw EOleException(QStringLiteral("The document has been replaced by another document"));
     WaitForLoad();
-    // Clipboard and select-all run through the page's own actions: the page may not touch the
-    // clipboard by script.
+    // The clipboard commands run through the page's own actions: the page may not touch the
+    // clipboard by script. Select-all runs by script, which needs no window focus.
     static const QHash<QString, QWebEnginePage::WebAction> Actions{
-        {QStringLiteral("copy"), QWebEnginePage::Copy},   {QStringLiteral("cut"), QWebEnginePage::Cut},
-        {QStringLiteral("paste"), QWebEnginePage::Paste}, {QStringLiteral("selectall"), QWebEnginePage::SelectAll}};
+        {QStringLiteral("copy"), QWebEnginePage::Copy}, {QStringLiteral("cut"), QWebEnginePage::Cut},
+        {QStringLiteral("paste"), QWebEnginePage::Paste}};
     auto Action = Actions.constFind(Name);
     if (Name == QLatin1String("undo") || Name == QLatin1String("redo")) {
         // The agent keeps the document's history: the engine's own knows nothing of the

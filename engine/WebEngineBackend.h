@@ -53,7 +53,7 @@ public:
     bool IsDirty() const { return FDirty; }
     void ShowFindDialog();
 
-    // Deadline of one engine call in milliseconds (default 30000); tests shorten it.
+    // Deadline of one engine call in milliseconds (default 120000); tests shorten it.
     static void SetCallTimeout(int AMilliseconds);
     static int CallTimeout();
     // Test hooks: the renderer ends as if it had crashed; a page call runs busy for AMilliseconds.
