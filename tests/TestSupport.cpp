@@ -4,6 +4,7 @@
 #include "engine/ExceptionGuard.h"
 #include "engine/WebEngineBackend.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -130,4 +131,36 @@ QString TestSupport::RenderSignature(TWebBrowser *ABrowser)
 void TestSupport::SetFormatThreshold(TWebBrowser *ABrowser, int ACharacters)
 {
     Evaluate(ABrowser, QStringLiteral("window.__zo.setFormatThreshold(%1)").arg(ACharacters));
+}
+
+void TestSupport::LoadDesignDocument(TWebBrowser *ABrowser, const QByteArray &ABody, int AThreshold)
+{
+    QBuffer Buffer;
+    Buffer.setData("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>" + ABody + "</body></html>");
+    Buffer.open(QIODevice::ReadOnly);
+    Supports<IPersistStreamInit>(ABrowser->Document())->Load(&Buffer);
+    Supports<IHTMLDocument2>(ABrowser->Document())->setDesignMode(QStringLiteral("On"));
+    SetFormatThreshold(ABrowser, AThreshold);
+}
+
+bool TestSupport::SelectBetween(TWebBrowser *ABrowser, const QString &AFrom, const QString &ATo)
+{
+    return Evaluate(ABrowser, QStringLiteral(R"JS((function (from, to) {
+  const range = document.createRange();
+  if (from === '*') { range.selectNodeContents(document.body); }
+  else {
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    let start = null, at = 0, n;
+    while ((n = walker.nextNode())) {
+      const i = n.data.indexOf(from);
+      if (!start && i >= 0) { start = n; at = i; range.setStart(n, i); }
+      if (start) {
+        const j = n.data.indexOf(to, n === start ? at : 0);
+        if (j >= 0) { range.setEnd(n, j + to.length); break; }
+      }
+    }
+    if (!start || !n) return false;
+  }
+  const s = getSelection(); s.removeAllRanges(); s.addRange(range); return true;
+})(%1, %2))JS").arg(Json(AFrom), Json(ATo))).toBool();
 }

@@ -25,6 +25,12 @@ bool SelectNode(TWebBrowser *ABrowser, const QString &ASelector);
 // size, alignment, list and indentation. Two documents that read and look alike give the same
 // lines, however their markup differs.
 QString RenderSignature(TWebBrowser *ABrowser);
+// Loads ABody as the body of a standards-mode UTF-8 document, switches design mode on and sets
+// the formatting threshold (see SetFormatThreshold) of the new document.
+void LoadDesignDocument(TWebBrowser *ABrowser, const QByteArray &ABody, int AThreshold);
+// Selects from the start of the first AFrom to the end of the first ATo from there on; "*"
+// selects the whole body. False when either text is missing.
+bool SelectBetween(TWebBrowser *ABrowser, const QString &AFrom, const QString &ATo);
 // Over how many selected characters the engine layer formats by itself (0: always, -1: never).
 void SetFormatThreshold(TWebBrowser *ABrowser, int ACharacters);
 // Records messages of the application's exception display instead of showing a box.

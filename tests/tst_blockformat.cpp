@@ -6,8 +6,6 @@
 #include "engine/WebBrowser.h"
 
 #include <QBuffer>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -31,11 +29,6 @@ const QStringList Commands{QStringLiteral("InsertOrderedList"), QStringLiteral("
                            QStringLiteral("Indent"), QStringLiteral("Outdent"), QStringLiteral("JustifyLeft"),
                            QStringLiteral("JustifyCenter"), QStringLiteral("JustifyRight"), QStringLiteral("JustifyFull")};
 const QByteArray Quote = "<blockquote style=\"margin: 0 0 0 40px; border: none; padding: 0px;\">";
-
-QString Json(const QString &AText)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonArray{AText}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-}
 }
 
 class TestBlockFormat : public QObject
@@ -47,39 +40,8 @@ private:
 
     IHTMLDocument2Ptr Doc() { return Supports<IHTMLDocument2>(FBrowser->Document()); }
 
-    // Loads ABody as a standards-mode document in design mode; AThreshold decides who formats.
-    void Load(const QByteArray &ABody, int AThreshold)
-    {
-        QBuffer Buffer;
-        Buffer.setData("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>" + ABody + "</body></html>");
-        Buffer.open(QIODevice::ReadOnly);
-        Supports<IPersistStreamInit>(FBrowser->Document())->Load(&Buffer);
-        Doc()->setDesignMode(QStringLiteral("On"));
-        SetFormatThreshold(FBrowser.get(), AThreshold);
-    }
-    // Selects from the start of the first AFrom to the end of the first ATo from there on; "*"
-    // selects the whole body.
-    bool Select(const QString &AFrom, const QString &ATo)
-    {
-        return Evaluate(FBrowser.get(), QStringLiteral(R"JS((function (from, to) {
-  const range = document.createRange();
-  if (from === '*') { range.selectNodeContents(document.body); }
-  else {
-    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-    let start = null, at = 0, n;
-    while ((n = walker.nextNode())) {
-      const i = n.data.indexOf(from);
-      if (!start && i >= 0) { start = n; at = i; range.setStart(n, i); }
-      if (start) {
-        const j = n.data.indexOf(to, n === start ? at : 0);
-        if (j >= 0) { range.setEnd(n, j + to.length); break; }
-      }
-    }
-    if (!start || !n) return false;
-  }
-  const s = getSelection(); s.removeAllRanges(); s.addRange(range); return true;
-})(%1, %2))JS").arg(Json(AFrom), Json(ATo))).toBool();
-    }
+    void Load(const QByteArray &ABody, int AThreshold) { LoadDesignDocument(FBrowser.get(), ABody, AThreshold); }
+    bool Select(const QString &AFrom, const QString &ATo) { return SelectBetween(FBrowser.get(), AFrom, ATo); }
     QString States()
     {
         QStringList On;

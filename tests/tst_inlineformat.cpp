@@ -81,47 +81,8 @@ private:
     IHTMLDocument2Ptr Doc() { return Supports<IHTMLDocument2>(FBrowser->Document()); }
 
     // Loads ABody as a standards-mode document in design mode; AThreshold decides who formats.
-    void Load(const QByteArray &ABody, int AThreshold)
-    {
-        QBuffer Buffer;
-        Buffer.setData("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>" + ABody + "</body></html>");
-        Buffer.open(QIODevice::ReadOnly);
-        Supports<IPersistStreamInit>(FBrowser->Document())->Load(&Buffer);
-        Doc()->setDesignMode(QStringLiteral("On"));
-        SetFormatThreshold(FBrowser.get(), AThreshold);
-    }
-    // Selects from the start of the first AFrom to the end of the first ATo that follows it;
-    // "*" selects the whole body.
-    bool Select(const QString &AFrom, const QString &ATo)
-    {
-        return Evaluate(FBrowser.get(), QStringLiteral(R"JS((function (from, to) {
-  const range = document.createRange();
-  if (from === '*') { range.selectNodeContents(document.body); }
-  else {
-    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-    let start = null, at = 0, n;
-    while ((n = walker.nextNode())) {
-      const i = n.data.indexOf(from, start ? 0 : 0);
-      if (!start && i >= 0) { start = n; at = i; range.setStart(n, i); }
-      if (start) {
-        const j = n.data.indexOf(to, n === start ? at : 0);
-        if (j >= 0) { range.setEnd(n, j + to.length); break; }
-      }
-    }
-    if (!start || !n) return false;
-  }
-  const s = getSelection(); s.removeAllRanges(); s.addRange(range); return true;
-})(%1, %2))JS").arg(Json(AFrom), Json(ATo))).toBool();
-    }
-    static QString Json(const QString &AText)
-    {
-        QString Out = QStringLiteral("\"");
-        for (QChar C : AText) {
-            if (C == QLatin1Char('"') || C == QLatin1Char('\\')) Out += QLatin1Char('\\');
-            Out += C;
-        }
-        return Out + QLatin1Char('"');
-    }
+    void Load(const QByteArray &ABody, int AThreshold) { LoadDesignDocument(FBrowser.get(), ABody, AThreshold); }
+    bool Select(const QString &AFrom, const QString &ATo) { return SelectBetween(FBrowser.get(), AFrom, ATo); }
     // The decoration lines of the run of ASignature that holds AWord.
     static QString LinesOf(const QString &ASignature, const QString &AWord)
     {
