@@ -139,6 +139,18 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EIntfCastError, Supports<IHTMLTxtRange>(Doc()->selection()->createRange()));
     }
 
+    void selectAllNeedsNoWindowFocus()
+    {
+        // The control is never shown here, as in a window that is not active.
+        LoadBytes("<html><body><p>first</p><p>last</p></body></html>");
+        Doc()->setDesignMode(QStringLiteral("On"));
+        FBrowser->ExecWB(OLECMDID_SELECTALL, OLECMDEXECOPT_DODEFAULT);
+        QCOMPARE(Doc()->selection()->type(), QStringLiteral("Text"));
+        const QString Selected = Evaluate(FBrowser.get(), QStringLiteral("getSelection().toString()")).toString();
+        QVERIFY2(Selected.contains(QLatin1String("first")) && Selected.contains(QLatin1String("last")),
+                 qPrintable(Selected));
+    }
+
     void pasteHTMLReplacesTheSelectionAndUndoes()
     {
         LoadBytes("<html><body><p>one two three</p></body></html>");
