@@ -34,8 +34,22 @@
 
   // Timers do not run in a page whose own scripts are off, so every change is reported at once;
   // the C++ side coalesces the reports into one notification per pass of its event loop.
+  // In design mode the report carries the common command states (in the order of the C++ side's
+  // list), so the refresh it causes needs no further call to the page: a call made right after a
+  // key press waits behind the page's next frame.
+  const COMMON_STATES = ['bold', 'italic', 'underline', 'strikethrough', 'subscript', 'superscript',
+    'justifyleft', 'justifycenter', 'justifyright', 'justifyfull', 'insertunorderedlist',
+    'insertorderedlist'];
   function notify() {
-    console.log(TOKEN + 'state');
+    let states = '';
+    if (document.designMode === 'on' && document.body) {
+      try {
+        states = ' ' + COMMON_STATES.map((name) => (commandState(name) ? '1' : '0')).join('');
+      } catch (e) {
+        states = '';
+      }
+    }
+    console.log(TOKEN + 'state' + states);
   }
 
   function controlOf(range) {

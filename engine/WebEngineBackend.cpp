@@ -57,6 +57,18 @@ QString ColourText(qint64 AColour)
         .arg(Blue, 2, 16, QLatin1Char('0'));
 }
 
+// The command states a tool bar follows, answered together in one page call or carried by the
+// page's change report (the agent keeps the same list in the same order).
+const QStringList &CommonStates()
+{
+    static const QStringList List{
+        QStringLiteral("bold"), QStringLiteral("italic"), QStringLiteral("underline"),
+        QStringLiteral("strikethrough"), QStringLiteral("subscript"), QStringLiteral("superscript"),
+        QStringLiteral("justifyleft"), QStringLiteral("justifycenter"), QStringLiteral("justifyright"),
+        QStringLiteral("justifyfull"), QStringLiteral("insertunorderedlist"), QStringLiteral("insertorderedlist")};
+    return List;
+}
+
 bool IsNumber(const QVariant &AValue)
 {
     switch (AValue.typeId()) {
@@ -200,6 +212,7 @@ void TWebEngineBackend::StartLoad(const QUrl &AURL)
     FRendererGone = false;
     FDirty = false;
     FCharsetOverride.clear();
+    FStateCache.clear();
     FPage->load(AURL);
 }
 
@@ -376,6 +389,13 @@ void TWebEngineBackend::OnConsoleMessage(const QString &AMessage)
         return;
     }
     FStateCache.clear();
+    // The report carries the page's common command states when it is in design mode; they hold
+    // until the page reports again or a call reaches it.
+    const QStringView States = QStringView(AMessage).mid(FToken.size());
+    if (States.startsWith(QLatin1String("state ")) && States.size() == 6 + CommonStates().size()) {
+        for (int Index = 0; Index < CommonStates().size(); ++Index)
+            FStateCache.insert(CommonStates().at(Index), States.at(6 + Index) == QLatin1Char('1'));
+    }
     FDirty = true;
     RaiseCommandStateChange();
 }
@@ -464,11 +484,7 @@ bool TWebEngineBackend::ExecCommand(const QString &ACmdID, bool AShowUI, const Q
 
 bool TWebEngineBackend::QueryCommandState(const QString &ACmdID, int AGeneration)
 {
-    static const QStringList Common{
-        QStringLiteral("bold"), QStringLiteral("italic"), QStringLiteral("underline"),
-        QStringLiteral("strikethrough"), QStringLiteral("subscript"), QStringLiteral("superscript"),
-        QStringLiteral("justifyleft"), QStringLiteral("justifycenter"), QStringLiteral("justifyright"),
-        QStringLiteral("justifyfull"), QStringLiteral("insertunorderedlist"), QStringLiteral("insertorderedlist")};
+    const QStringList &Common = CommonStates();
     const QString Name = ACmdID.toLower();
     if (!Common.contains(Name))
         return Call(QStringLiteral("queryCommandState"), {ACmdID}, AGeneration).toBool();
