@@ -136,6 +136,37 @@ private slots:
         QCOMPARE(Body(), OwnColour);
     }
 
+    void engineEditsRevertAndReplayExactly()
+    {
+        // The engine's own commands split, merge and move nodes and change attributes and text;
+        // every state in between comes back exactly, backwards and forwards.
+        Load(QStringLiteral("<h1>Title</h1><p>one <b>two</b> three</p><p>four <i>five</i></p>"
+                            "<ul><li>six</li><li>seven</li></ul><p style=\"color: red\">eight</p>"));
+        SetFormatThreshold(FBrowser.get(), -1);
+        QStringList States{Body()};
+        const auto Run = [&](const QString &AFrom, const QString &ATo, const QString &ACommand, const QVariant &AValue) {
+            QVERIFY2(SelectBetween(FBrowser.get(), AFrom, ATo), qPrintable(AFrom));
+            Doc()->execCommand(ACommand, false, AValue);
+            QVERIFY2(Body() != States.last(), qPrintable(ACommand));
+            States << Body();
+        };
+        Run(QStringLiteral("ne"), QStringLiteral("thr"), QStringLiteral("Bold"), {});
+        Run(QStringLiteral("four"), QStringLiteral("six"), QStringLiteral("InsertOrderedList"), {});
+        Run(QStringLiteral("seven"), QStringLiteral("eight"), QStringLiteral("Indent"), {});
+        Run(QStringLiteral("itle"), QStringLiteral("fiv"), QStringLiteral("ForeColor"), QStringLiteral("#0000ff"));
+        Run(QStringLiteral("wo"), QStringLiteral("seven"), QStringLiteral("Delete"), {});
+        Run(QStringLiteral("itle"), QStringLiteral("itle"), QStringLiteral("InsertHTML"),
+            QStringLiteral("<table><tr><td>cell</td></tr></table>"));
+        for (int Index = States.size() - 2; Index >= 0; --Index) {
+            QVERIFY(Undo());
+            QCOMPARE(Body(), States.at(Index));
+        }
+        for (int Index = 1; Index < States.size(); ++Index) {
+            QVERIFY(Redo());
+            QCOMPARE(Body(), States.at(Index));
+        }
+    }
+
     void aNewEditDropsWhatCouldBeRedone()
     {
         Load(QStringLiteral("<p>first second</p>"));
