@@ -6,6 +6,9 @@
   // by itself; mixing the two would revert the wrong edit. So every edit, the engine's and the
   // agent's, is recorded here and the engine's own Undo is never used.
   const LIMIT = 100;
+  // Each recorded change holds on to the nodes it touched; the oldest edits are dropped once the
+  // history holds this many changes (a select-all edit of ten megabytes makes about 600000).
+  const RECORD_LIMIT = 2000000;
   const OPTIONS = { childList: true, attributes: true, characterData: true, subtree: true,
                     attributeOldValue: true, characterDataOldValue: true };
   // Typing of one kind continues the previous edit while the caret stays where it left off.
@@ -116,7 +119,10 @@
       }
       if (top) top.open = false;
       undoStack.push({ kind, records, before, after, open: TYPING.has(kind), values: [] });
-      if (undoStack.length > LIMIT) undoStack.shift();
+      let total = 0;
+      for (const e of undoStack) total += e.records.length;
+      while (undoStack.length > LIMIT || (undoStack.length > 1 && total > RECORD_LIMIT))
+        total -= undoStack.shift().records.length;
     }
 
     const journal = {
