@@ -194,6 +194,22 @@ private slots:
         QVERIFY(Doc()->body()->innerText().contains(Expected));
     }
 
+    void longDocumentIsSavedAndReadWhole()
+    {
+        // A long document is laid out only where it is seen; nothing of that reaches the saved
+        // document, and its rendered text is read whole.
+        QByteArray Body;
+        for (int Index = 0; Index < 1500; ++Index)
+            Body += "<p>paragraph " + QByteArray::number(Index) + "</p>";
+        LoadBytes("<html><head></head><body>" + Body + "</body></html>");
+        QVERIFY(Evaluate(FBrowser.get(), QStringLiteral("document.adoptedStyleSheets.length")).toInt() > 0);
+        QCOMPARE(Doc()->body()->innerHTML(), QString::fromLatin1(Body));
+        const QByteArray Saved = SaveBytes();
+        QVERIFY(Saved.contains(Body));
+        QVERIFY(!Saved.contains("content-visibility"));
+        QVERIFY(Doc()->body()->innerText().contains(QLatin1String("paragraph 1499")));
+    }
+
     void writeAfterCloseReplacesAndWritesAppend()
     {
         Doc()->setDesignMode(QStringLiteral("On"));
