@@ -511,15 +511,15 @@
   };
 
   function runValue(name, range, rawValue) {
-    const spec = VALUES[name];
-    const value = spec.parse(rawValue);
+    const property = VALUES[name];
+    const value = property.parse(rawValue);
     if (value === null) return null;
     const sel = collect(range, true);
     if (!sel.firstText) return null;
-    const nested = sel.elements.filter((e) => spec.carries(e) && isWhole(e, sel) && !isBlock(e));
+    const nested = sel.elements.filter((e) => property.carries(e) && isWhole(e, sel) && !isBlock(e));
     // Writes.
-    const wrappers = new Set(wrapTexts(sel.texts, sel, spec.make(value)));
-    for (const e of nested) if (insideAny(e, wrappers)) spec.strip(e);
+    const wrappers = new Set(wrapTexts(sel.texts, sel, property.make(value)));
+    for (const e of nested) if (insideAny(e, wrappers)) property.strip(e);
     return selectionAfter(sel.firstText, sel.lastText);
   }
 
