@@ -34,17 +34,15 @@
 
   // Timers do not run in a page whose own scripts are off, so every change is reported at once;
   // the C++ side coalesces the reports into one notification per pass of its event loop.
-  // In design mode the report carries the common command states (in the order of the C++ side's
-  // list), so the refresh it causes needs no further call to the page: a call made right after a
-  // key press waits behind the page's next frame.
-  const COMMON_STATES = ['bold', 'italic', 'underline', 'strikethrough', 'subscript', 'superscript',
-    'justifyleft', 'justifycenter', 'justifyright', 'justifyfull', 'insertunorderedlist',
-    'insertorderedlist'];
+  // In design mode the report carries the common command states (the C++ side's list, filled in
+  // when the agent is installed), so the refresh it causes needs no further call to the page: a
+  // call made right after a key press waits behind the page's next frame.
+  const COMMON_STATES = JSON.parse('@@COMMON_STATES@@');
   function notify() {
     let states = '';
     if (document.designMode === 'on' && document.body) {
       try {
-        states = ' ' + COMMON_STATES.map((name) => (commandState(name) ? '1' : '0')).join('');
+        states = ' ' + commandStates(COMMON_STATES).map((on) => (on ? '1' : '0')).join('');
       } catch (e) {
         states = '';
       }
@@ -178,17 +176,20 @@
         !sameRange(knownStates.range, range)) return undefined;
     return knownStates.states[name];
   }
-  function commandState(name) {
-    const zf = window.__zoFormat;
-    const lower = String(name).toLowerCase();
-    if (zf && Object.prototype.hasOwnProperty.call(zf.states, lower)) {
-      const range = currentRange();
-      if (isLarge(range)) {
+  // The states of the current selection: the agent's own walks for a large one, the engine's own
+  // answers otherwise. The selection is measured once for all of them.
+  function commandStates(names) {
+    const own = window.__zoFormat.states;
+    const range = currentRange();
+    const large = isLarge(range);
+    return names.map((name) => {
+      const lower = String(name).toLowerCase();
+      if (large && Object.prototype.hasOwnProperty.call(own, lower)) {
         const known = knownState(lower, range);
-        return known !== undefined ? known : !!zf.states[lower](range);
+        return known !== undefined ? known : !!own[lower](range);
       }
-    }
-    return document.queryCommandState(name);
+      return document.queryCommandState(name);
+    });
   }
 
   const ops = {
@@ -199,8 +200,8 @@
       notify();
       return result;
     },
-    queryCommandState: (name) => commandState(name),
-    queryCommandStates: (names) => names.map((name) => commandState(name)),
+    queryCommandState: (name) => commandStates([name])[0],
+    queryCommandStates: (names) => commandStates(names),
     queryCommandEnabled: (name) => {
       const lower = String(name).toLowerCase();
       if (lower === 'undo') return journal.canUndo();

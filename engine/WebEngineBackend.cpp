@@ -58,7 +58,7 @@ QString ColourText(qint64 AColour)
 }
 
 // The command states a tool bar follows, answered together in one page call or carried by the
-// page's change report (the agent keeps the same list in the same order).
+// page's change report in this order (the agent is given this list).
 const QStringList &CommonStates()
 {
     static const QStringList List{
@@ -145,7 +145,11 @@ TWebEngineBackend::TWebEngineBackend(QWidget *AHost)
 void TWebEngineBackend::Initialise()
 {
     FToken = QStringLiteral("\x01zo-%1:").arg(QRandomGenerator::global()->generate64(), 0, 36);
-    FBridgeScript = BridgeSource().replace(QStringLiteral("@@TOKEN@@"), FToken);
+    FBridgeScript = BridgeSource()
+                        .replace(QStringLiteral("@@TOKEN@@"), FToken)
+                        .replace(QStringLiteral("@@COMMON_STATES@@"),
+                                 QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(CommonStates()))
+                                                       .toJson(QJsonDocument::Compact)));
 
     FView = new QWebEngineView(FHost);
     FView->setContextMenuPolicy(Qt::NoContextMenu);
