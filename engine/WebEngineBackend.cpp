@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QEventLoop>
+#include <QFocusEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -251,8 +253,20 @@ void TWebEngineBackend::OnLoadFinished(const QUrl &AURL, bool AOk)
     FAllowNavigation = false;
     FLoadFailed = !AOk;
     FHasDocument = true;
-    // The page was hidden while it loaded; it shows again with its view.
+    // The page was hidden while it loaded; it shows again with its view. A document that loads
+    // hidden does not get the engine's focus, while the view keeps the keyboard focus and so gets
+    // no new focus event: keys typed after the load would go nowhere until a click. The view's
+    // focus is handed to the page again (the engine ignores a focus-in it believes it has).
     FPage->setVisible(FView->isVisible());
+    if (FPage->isVisible() && FView->hasFocus()) {
+        QWidget *Target = FView;
+        while (Target->focusProxy())
+            Target = Target->focusProxy();
+        QFocusEvent FocusOut(QEvent::FocusOut, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(Target, &FocusOut);
+        QFocusEvent FocusIn(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(Target, &FocusIn);
+    }
     emit LoadEnded();
     RaiseCommandStateChange();
 }

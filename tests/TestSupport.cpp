@@ -42,6 +42,25 @@ QVariant TestSupport::Evaluate(TWebBrowser *ABrowser, const QString &AScript)
     return BackendOf(ABrowser)->EvaluateForTest(AScript);
 }
 
+QWidget *TestSupport::FocusForTyping(TWebBrowser *ABrowser, int ATimeout)
+{
+    QWidget *View = ABrowser->DocumentWindow();
+    QWidget *Target = View;
+    while (Target->focusProxy())
+        Target = Target->focusProxy();
+    View->window()->activateWindow();
+    View->setFocus();
+    QElapsedTimer Timer;
+    Timer.start();
+    while (Timer.elapsed() < ATimeout) {
+        if (Target->hasFocus()
+            && Evaluate(ABrowser, QStringLiteral("window.focus(); document.hasFocus()")).toBool())
+            return Target;
+        QTest::qWait(10);
+    }
+    return nullptr;
+}
+
 QString TestSupport::BodyHTML(TWebBrowser *ABrowser)
 {
     auto Document = Supports<IHTMLDocument2>(ABrowser->Document());

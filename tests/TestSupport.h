@@ -33,6 +33,10 @@ void LoadDesignDocument(TWebBrowser *ABrowser, const QByteArray &ABody, int AThr
 bool SelectBetween(TWebBrowser *ABrowser, const QString &AFrom, const QString &ATo);
 // Over how many selected characters the engine layer formats by itself (0: always, -1: never).
 void SetFormatThreshold(TWebBrowser *ABrowser, int ACharacters);
+// Gives ABrowser's page the keyboard focus as a click would, and waits until both the view and the
+// page itself report it: keys sent before the renderer knows it has the focus may be dropped.
+// Returns the widget that takes key events until the next load, or nullptr after ATimeout ms.
+QWidget *FocusForTyping(TWebBrowser *ABrowser, int ATimeout = 10000);
 // Records messages of the application's exception display instead of showing a box.
 QStringList &CapturedErrors();
 void CaptureErrors();

@@ -7,6 +7,7 @@
 #include "engine/WebBrowser.h"
 #include "engine/WebEngineBackend.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QSignalSpy>
 #include <QStringEncoder>
@@ -149,6 +150,25 @@ private slots:
         const QString Selected = Evaluate(FBrowser.get(), QStringLiteral("getSelection().toString()")).toString();
         QVERIFY2(Selected.contains(QLatin1String("first")) && Selected.contains(QLatin1String("last")),
                  qPrintable(Selected));
+    }
+
+    void focusedViewTakesKeysAfterEachLoad()
+    {
+        FBrowser->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FBrowser.get()));
+        QVERIFY(FocusForTyping(FBrowser.get()));
+        // The view keeps the keyboard focus through the loads; nothing gives it focus again.
+        for (const char *Word : {"one", "two", "three"}) {
+            LoadBytes(QByteArray("<html><body><p>") + Word + "</p></body></html>");
+            Doc()->setDesignMode(QStringLiteral("On"));
+            QVERIFY(PlaceCaretAfter(FBrowser.get(), QLatin1String(Word)));
+            // A new document may come with a new widget for the keys.
+            QWidget *KeyTarget = QApplication::focusWidget();
+            QVERIFY(KeyTarget && FBrowser->DocumentWindow()->isAncestorOf(KeyTarget));
+            QTest::keyClicks(KeyTarget, QStringLiteral("xy"));
+            QTRY_VERIFY2(BodyHTML(FBrowser.get()).contains(QLatin1String(Word) + QLatin1String("xy")),
+                         qPrintable(BodyHTML(FBrowser.get())));
+        }
     }
 
     void pasteHTMLReplacesTheSelectionAndUndoes()

@@ -457,13 +457,12 @@ private slots:
 
         Click("dbEditDocument");
         QCOMPARE(DesignMode(), QStringLiteral("On"));
-        QWidget *View = Browser()->DocumentWindow();
-        FForm->activateWindow();
-        View->setFocus();
+        QWidget *KeyTarget = FocusForTyping(Browser());
+        QVERIFY(KeyTarget);
         QVERIFY(PlaceCaretAfter(Browser(), QStringLiteral("from the file")));
-        Evaluate(Browser(), QStringLiteral("window.focus()"));
-        QTest::keyClicks(View->focusProxy(), QStringLiteral(" xyz"));
-        QTRY_VERIFY(BodyHTML(Browser()).contains(QLatin1String("from the file xyz")));
+        QTest::keyClicks(KeyTarget, QStringLiteral(" xyz"));
+        QTRY_VERIFY2(BodyHTML(Browser()).contains(QLatin1String("from the file xyz")),
+                     qPrintable(BodyHTML(Browser())));
     }
 
     void button1LeavesTheDocumentAsShown()

@@ -218,8 +218,9 @@ private slots:
         FEdit->Write(QStringLiteral("<p>start</p>"));
         QVERIFY(PlaceCaretAfter(FEdit, QStringLiteral("start")));
         FEdit->SetFocus();
+        QCOMPARE(FocusForTyping(FEdit), KeyTarget());
         Type(QStringLiteral("ab"));
-        QTRY_VERIFY(Body().contains(QStringLiteral("startab")));
+        QTRY_VERIFY2(Body().contains(QStringLiteral("startab")), qPrintable(Body()));
 
         FEdit->SetReadOnly(true);
         QCOMPARE(Doc()->designMode(), QStringLiteral("Off"));

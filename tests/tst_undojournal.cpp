@@ -52,9 +52,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(FBrowser.get()));
         FBrowser->Navigate(QStringLiteral("about:blank"));
         QVERIFY(WaitForDocument(FBrowser.get()));
-        FBrowser->activateWindow();
-        FBrowser->DocumentWindow()->setFocus();
-        Evaluate(FBrowser.get(), QStringLiteral("window.focus()"));
+        QVERIFY(FocusForTyping(FBrowser.get()));
     }
     void cleanup() { FBrowser.reset(); }
 
