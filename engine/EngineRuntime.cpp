@@ -21,6 +21,9 @@
 namespace {
 
 const char SchemeText[] = "zodoc";
+// Documents are served under this host; one that gets a renderer of its own under
+// "<host>-<number>", a site the engine has not seen before.
+const char DocumentHost[] = "file";
 
 // The scheme must be known before the application object exists, so it is registered when the
 // library is loaded.
@@ -85,7 +88,7 @@ public:
         }
         // A resource beside a loaded document: served from disk when it lies inside the folder
         // of a document that is currently published.
-        if (URL.host() == QLatin1String("file")) {
+        if (IsDocumentHost(URL.host())) {
             const QString Canonical = QFileInfo(Path).canonicalFilePath();
             if (!Canonical.isEmpty() && IsInsidePublishedFolder(Canonical)) {
                 QFile File(Canonical);
@@ -101,6 +104,10 @@ public:
     }
 
 private:
+    static bool IsDocumentHost(const QString &AHost)
+    {
+        return AHost == QLatin1String(DocumentHost) || AHost.startsWith(QLatin1String(DocumentHost) + QLatin1Char('-'));
+    }
     static bool IsInsidePublishedFolder(const QString &ACanonicalPath)
     {
         for (const TPublishedDocument &Document : std::as_const(GDocuments))
@@ -180,23 +187,25 @@ void TEngineRuntime::RemoveBrowser()
 }
 
 QUrl TEngineRuntime::PublishDocument(const QByteArray &ABytes, const QString &AMimeCharset,
-                                     const QString &ALocalFile)
+                                     const QString &ALocalFile, bool AOwnRenderer)
 {
     TPublishedDocument Document{ABytes, AMimeCharset, QString()};
+    const int Number = GNextDocument++;
     QString Path;
     if (!ALocalFile.isEmpty()) {
         // The document keeps its folder, so relative resources resolve beside it; its own name
         // is made unique because the bytes come from the stream, not from the disk.
         const QFileInfo Info(ALocalFile);
         Document.LocalFolder = Info.absoluteDir().canonicalPath();
-        Path = Info.absolutePath() + QStringLiteral("/.zodoc-%1-").arg(GNextDocument++) + Info.fileName();
+        Path = Info.absolutePath() + QStringLiteral("/.zodoc-%1-").arg(Number) + Info.fileName();
     } else {
-        Path = QStringLiteral("/stream/%1/document.html").arg(GNextDocument++);
+        Path = QStringLiteral("/stream/%1/document.html").arg(Number);
     }
     GDocuments.insert(Path, Document);
     QUrl URL;
     URL.setScheme(SchemeText);
-    URL.setHost(QStringLiteral("file"));
+    URL.setHost(AOwnRenderer ? QStringLiteral("%1-%2").arg(QLatin1String(DocumentHost)).arg(Number)
+                             : QLatin1String(DocumentHost));
     URL.setPath(Path);
     return URL;
 }

@@ -26,8 +26,10 @@ public:
 
     // Serves ABytes as text/html (with AMimeCharset when not empty) at the returned URL. When
     // ALocalFolder is set, relative resources resolve into that folder and are served from disk.
+    // A document published with AOwnRenderer gets a site of its own, so the engine loads it in a
+    // new renderer process and ends the one that held the document before.
     static QUrl PublishDocument(const QByteArray &ABytes, const QString &AMimeCharset,
-                                const QString &ALocalFile);
+                                const QString &ALocalFile, bool AOwnRenderer = false);
     static void WithdrawDocument(const QUrl &AURL);
     static QUrl BlankURL();
     static QString SchemeName();

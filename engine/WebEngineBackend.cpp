@@ -35,6 +35,8 @@ namespace {
 // A call may wait for the engine to lay out a long document again (tens of seconds for ten
 // megabytes on a slow machine); only an engine that stays silent longer is taken as hung.
 int GCallTimeout = 120000;
+// From this size in bytes, a document loads in a renderer process of its own.
+constexpr qint64 OwnRendererSize = 1024 * 1024;
 // A load may take long for a large document; it gets its own, wider deadline.
 constexpr int LoadTimeout = 300000;
 
@@ -233,12 +235,7 @@ void TWebEngineBackend::Navigate(const QString &AURL)
         QFile File(URL.isLocalFile() ? URL.toLocalFile() : AURL);
         if (!File.open(QIODevice::ReadOnly))
             throw EOleException(QStringLiteral("Cannot open %1: %2").arg(File.fileName(), File.errorString()));
-        const QByteArray Bytes = File.readAll();
-        const QUrl Published = TEngineRuntime::PublishDocument(Bytes, MimeCharsetFor(Bytes), File.fileName());
-        if (FPublishedURL.isValid())
-            TEngineRuntime::WithdrawDocument(FPublishedURL);
-        FPublishedURL = Published;
-        StartLoad(Published);
+        StartLoad(Publish(File.readAll(), File.fileName()));
         return;
     }
     // Anything else goes to the engine; the request filter keeps it off the network.
@@ -578,18 +575,29 @@ void TWebEngineBackend::SaveDocument(QIODevice *AStream, bool AClearDirty, int A
         FDirty = false;
 }
 
+QUrl TWebEngineBackend::Publish(const QByteArray &ABytes, const QString &ALocalFile)
+{
+    // A renderer keeps the memory a large document made it take (and an edit of all of it takes
+    // gigabytes) long after the document has gone, and later loads in it run slower. A large
+    // document therefore comes and goes with a renderer of its own; small ones share one, as a
+    // new renderer costs about a tenth of a second.
+    const bool OwnRenderer = ABytes.size() >= OwnRendererSize || FPublishedSize >= OwnRendererSize;
+    const QUrl Published = TEngineRuntime::PublishDocument(ABytes, MimeCharsetFor(ABytes), ALocalFile, OwnRenderer);
+    if (FPublishedURL.isValid())
+        TEngineRuntime::WithdrawDocument(FPublishedURL);
+    FPublishedURL = Published;
+    FPublishedSize = ABytes.size();
+    return Published;
+}
+
 void TWebEngineBackend::LoadDocument(QIODevice *AStream)
 {
     if (!AStream)
         return;
-    const QByteArray Bytes = AStream->readAll();
     QString LocalFile;
     if (auto *File = qobject_cast<QFile *>(AStream))
         LocalFile = QFileInfo(File->fileName()).absoluteFilePath();
-    const QUrl Published = TEngineRuntime::PublishDocument(Bytes, MimeCharsetFor(Bytes), LocalFile);
-    if (FPublishedURL.isValid())
-        TEngineRuntime::WithdrawDocument(FPublishedURL);
-    FPublishedURL = Published;
+    const QUrl Published = Publish(AStream->readAll(), LocalFile);
     // A hidden page lays out a large document several times faster than a shown one.
     FPage->setVisible(false);
     StartLoad(Published);
@@ -743,6 +751,11 @@ void TWebEngineBackend::CrashRendererForTest()
     FAllowNavigation = true;
     FRequestedURL = QUrl(QStringLiteral("chrome://crash"));
     FPage->load(FRequestedURL);
+}
+
+qint64 TWebEngineBackend::RendererPid() const
+{
+    return FPage->renderProcessPid();
 }
 
 QVariant TWebEngineBackend::EvaluateForTest(const QString &AScript)

@@ -60,12 +60,16 @@ public:
     void CrashRendererForTest();
     // Runs AScript in the agent's isolated world and returns its value (tests read the DOM).
     QVariant EvaluateForTest(const QString &AScript);
+    // The process id of the renderer that holds the document (0 while there is none).
+    qint64 RendererPid() const;
     QWebEnginePage *Page() const;
 
 private:
     explicit TWebEngineBackend(QWidget *AHost);
     void Initialise();
     void StartLoad(const QUrl &AURL);
+    // Serves ABytes (read from ALocalFile, when it is set) for the next load.
+    QUrl Publish(const QByteArray &ABytes, const QString &ALocalFile);
     void WaitForLoad();
     QVariant RunScript(const QString &AScript, int ATimeout);
     void OnConsoleMessage(const QString &AMessage);
@@ -90,6 +94,7 @@ private:
     QStringList FReleased;
     QUrl FRequestedURL;
     QUrl FPublishedURL;
+    qint64 FPublishedSize = 0;
     int FGeneration = 0;
     int FCallDepth = 0;
     bool FLoading = false;

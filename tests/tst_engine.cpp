@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTcpServer>
@@ -228,6 +229,33 @@ private slots:
         QVERIFY(Saved.contains(Body));
         QVERIFY(!Saved.contains("content-visibility"));
         QVERIFY(Doc()->body()->innerText().contains(QLatin1String("paragraph 1499")));
+    }
+
+    void largeDocumentsComeAndGoWithARendererOfTheirOwn()
+    {
+        auto Backend = std::dynamic_pointer_cast<TWebEngineBackend>(FBrowser->DefaultInterface());
+        const auto Ended = [](qint64 APid) { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(APid)); };
+        LoadBytes("<html><body><p>small</p></body></html>");
+        const qint64 Small = Backend->RendererPid();
+        QVERIFY(Small > 0);
+        LoadBytes("<html><body><p>small again</p></body></html>");
+        QCOMPARE(Backend->RendererPid(), Small);
+
+        QByteArray Large = "<html><body>";
+        while (Large.size() < 1024 * 1024)
+            Large += "<p>a paragraph of a large document</p>\n";
+        Large += "<p>last</p></body></html>";
+        LoadBytes(Large);
+        const qint64 LargePid = Backend->RendererPid();
+        QVERIFY(LargePid > 0 && LargePid != Small);
+        QCOMPARE(SaveBytes().count("<p>"), Large.count("<p>"));
+        QTRY_VERIFY(Ended(Small));
+
+        // What the large document left behind goes with its renderer.
+        LoadBytes("<html><body><p>small after large</p></body></html>");
+        QVERIFY(Backend->RendererPid() != LargePid);
+        QCOMPARE(BodyHTML(FBrowser.get()), QStringLiteral("<p>small after large</p>"));
+        QTRY_VERIFY(Ended(LargePid));
     }
 
     void writeAfterCloseReplacesAndWritesAppend()
