@@ -36,7 +36,7 @@ namespace {
 // megabytes on a slow machine); only an engine that stays silent longer is taken as hung.
 int GCallTimeout = 120000;
 // From this size in bytes, a document loads in a renderer process of its own.
-constexpr qint64 OwnRendererSize = 1024 * 1024;
+constexpr qint64 OwnRendererSize = 4 * 1024 * 1024;
 // A load may take long for a large document; it gets its own, wider deadline.
 constexpr int LoadTimeout = 300000;
 

@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(Backend->RendererPid(), Small);
 
         QByteArray Large = "<html><body>";
-        while (Large.size() < 1024 * 1024)
+        while (Large.size() < 4 * 1024 * 1024)
             Large += "<p>a paragraph of a large document</p>\n";
         Large += "<p>last</p></body></html>";
         LoadBytes(Large);
