@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTcpServer>
@@ -241,14 +243,23 @@ private slots:
         LoadBytes("<html><body><p>small again</p></body></html>");
         QCOMPARE(Backend->RendererPid(), Small);
 
-        QByteArray Large = "<html><body>";
+        // A large file with a picture beside it: the picture still resolves into the file's folder.
+        QImage Picture(8, 8, QImage::Format_RGB32);
+        Picture.fill(Qt::red);
+        QVERIFY(Picture.save(TempDir() + QStringLiteral("/dot.png")));
+        QByteArray Large = "<html><body><p><img src=\"dot.png\"></p>";
         while (Large.size() < 4 * 1024 * 1024)
             Large += "<p>a paragraph of a large document</p>\n";
         Large += "<p>last</p></body></html>";
-        LoadBytes(Large);
+        QFile File(TempDir() + QStringLiteral("/large.html"));
+        QVERIFY(File.open(QIODevice::WriteOnly) && File.write(Large) == Large.size());
+        File.close();
+        QVERIFY(File.open(QIODevice::ReadOnly));
+        Supports<IPersistStreamInit>(FBrowser->Document())->Load(&File);
         const qint64 LargePid = Backend->RendererPid();
         QVERIFY(LargePid > 0 && LargePid != Small);
         QCOMPARE(SaveBytes().count("<p>"), Large.count("<p>"));
+        QTRY_VERIFY(Evaluate(FBrowser.get(), QStringLiteral("document.images[0].complete && document.images[0].naturalWidth === 8")).toBool());
         QTRY_VERIFY(Ended(Small));
 
         // What the large document left behind goes with its renderer.
