@@ -7,9 +7,9 @@
 #include "engine/ExceptionGuard.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEventLoop>
 #include <QFocusEvent>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -221,6 +221,9 @@ void TWebEngineBackend::StartLoad(const QUrl &AURL)
     FDirty = false;
     FCharsetOverride.clear();
     FStateCache.clear();
+    // A load into a new renderer replaces the view's widget for the keys, and the keyboard focus
+    // goes nowhere with the old one; the load's end gives it back.
+    FRefocus = FRefocus || FView->hasFocus();
     FPage->load(AURL);
 }
 
@@ -263,7 +266,10 @@ void TWebEngineBackend::OnLoadFinished(const QUrl &AURL, bool AOk)
         QCoreApplication::sendEvent(Target, &FocusOut);
         QFocusEvent FocusIn(QEvent::FocusIn, Qt::OtherFocusReason);
         QCoreApplication::sendEvent(Target, &FocusIn);
+    } else if (FPage->isVisible() && FRefocus && !QApplication::focusWidget()) {
+        FView->setFocus(Qt::OtherFocusReason);
     }
+    FRefocus = false;
     emit LoadEnded();
     RaiseCommandStateChange();
 }

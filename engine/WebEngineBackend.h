@@ -98,6 +98,7 @@ private:
     int FGeneration = 0;
     int FCallDepth = 0;
     bool FLoading = false;
+    bool FRefocus = false; // the view had the keyboard focus when the load began
     bool FLoadFailed = false;
     bool FHasDocument = false;
     bool FRendererGone = false;

@@ -161,13 +161,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(FBrowser.get()));
         QVERIFY(FocusForTyping(FBrowser.get()));
         // The view keeps the keyboard focus through the loads; nothing gives it focus again.
-        for (const char *Word : {"one", "two", "three"}) {
-            LoadBytes(QByteArray("<html><body><p>") + Word + "</p></body></html>");
+        // The large document moves to a renderer of its own and the next one moves away again.
+        for (const char *Word : {"one", "two", "large", "three"}) {
+            QByteArray Body = QByteArray("<p>") + Word + "</p>";
+            if (qstrcmp(Word, "large") == 0)
+                Body += QByteArray(4 * 1024 * 1024, ' ');
+            LoadBytes("<html><body>" + Body + "</body></html>");
             Doc()->setDesignMode(QStringLiteral("On"));
             QVERIFY(PlaceCaretAfter(FBrowser.get(), QLatin1String(Word)));
             // A new document may come with a new widget for the keys.
             QWidget *KeyTarget = QApplication::focusWidget();
-            QVERIFY(KeyTarget && FBrowser->DocumentWindow()->isAncestorOf(KeyTarget));
+            QVERIFY2(KeyTarget && FBrowser->DocumentWindow()->isAncestorOf(KeyTarget),
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(Word), KeyTarget ? QString::fromLatin1(KeyTarget->metaObject()->className()) : QStringLiteral("no focus"))));
             QTest::keyClicks(KeyTarget, QStringLiteral("xy"));
             QTRY_VERIFY2(BodyHTML(FBrowser.get()).contains(QLatin1String(Word) + QLatin1String("xy")),
                          qPrintable(BodyHTML(FBrowser.get())));
