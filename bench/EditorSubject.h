@@ -1,7 +1,6 @@
 // TEditorSubject: the editor control TZoHTMLEditor as the benchmark measures it.
 #pragma once
 
-#include "bench/SideSubject.h"
 #include "bench/WindowSubject.h"
 
 class TZoHTMLEditor;
@@ -10,7 +9,7 @@ class TZoHTMLEditor;
 // operation is one call of the control's public interface; side by side, the state refresh is
 // the one the control runs on the browser's command-state notification, and typing waits for
 // the control's OnCommandChange.
-class TEditorSubject : public TWindowSubject, public TSideSubject
+class TEditorSubject : public TWindowSubject
 {
 public:
     // Creates the control, shows its window and switches the blank document into design
@@ -39,9 +38,6 @@ public:
     double Coverage(TSideCommand ACommand) override;
     void PrepareTyping() override;
     bool TypeKey(int ATyped, int ADeadline) override;
-    void Settle() override { TWindowSubject::Settle(); }
-    void Activate() override { TWindowSubject::Activate(); }
-    qint64 RendererPid() const override { return TWindowSubject::RendererPid(); }
 
 private:
     TZoHTMLEditor *FEditor = nullptr;

@@ -1,7 +1,6 @@
 // THtmlEditSubject: the document editor component THtmlEdit as the benchmark measures it.
 #pragma once
 
-#include "bench/SideSubject.h"
 #include "bench/WindowSubject.h"
 
 #include <QHash>
@@ -13,7 +12,7 @@ class THtmlEdit;
 // Side by side, formatting goes through its commander (TEditCommander). The component has no
 // state refresh of its own: the one measured is what an application's tool bar does on the
 // browser's command-state notification, the eight states read through its document.
-class THtmlEditSubject : public TWindowSubject, public TSideSubject
+class THtmlEditSubject : public TWindowSubject
 {
 public:
     THtmlEditSubject();
@@ -33,9 +32,6 @@ public:
     double Coverage(TSideCommand ACommand) override;
     void PrepareTyping() override;
     bool TypeKey(int ATyped, int ADeadline) override;
-    void Settle() override { TWindowSubject::Settle(); }
-    void Activate() override { TWindowSubject::Activate(); }
-    qint64 RendererPid() const override { return TWindowSubject::RendererPid(); }
 
 private:
     // The UTF-16LE copy of a UTF-8 document, written on its first load.

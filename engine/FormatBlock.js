@@ -7,14 +7,10 @@
 // Text nodes are never split or recreated, so the selection afterwards covers the same text.
 (function () {
   'use strict';
-  const zf = window.__zoFormat || (window.__zoFormat = { commands: {}, states: {} });
+  const zf = window.__zoFormat;
 
   // Elements that start a block of their own; everything else is inline content of a paragraph.
-  const BLOCK_TAGS = new Set(['ADDRESS', 'ARTICLE', 'ASIDE', 'BLOCKQUOTE', 'BODY', 'CAPTION',
-    'CENTER', 'DD', 'DETAILS', 'DIALOG', 'DIR', 'DIV', 'DL', 'DT', 'FIELDSET', 'FIGCAPTION', 'FIGURE',
-    'FOOTER', 'FORM', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'HEADER', 'HGROUP', 'HR', 'HTML', 'LEGEND',
-    'LI', 'LISTING', 'MAIN', 'MENU', 'NAV', 'OL', 'P', 'PRE', 'SECTION', 'SUMMARY', 'TABLE', 'TBODY',
-    'TD', 'TFOOT', 'TH', 'THEAD', 'TR', 'UL', 'XMP', 'PLAINTEXT', 'COLGROUP', 'COL']);
+  const BLOCK_TAGS = new Set(zf.BLOCK_TAGS);
   // Content that is a paragraph's substance besides visible text.
   const OBJECT_TAGS = new Set(['BR', 'IMG', 'INPUT', 'BUTTON', 'SELECT', 'TEXTAREA', 'OBJECT',
     'EMBED', 'IFRAME', 'VIDEO', 'AUDIO', 'CANVAS', 'svg']);
@@ -28,7 +24,7 @@
   const ALIGNED_HOLDERS = new Set(['LI', 'TD', 'TH', 'CAPTION']);
   const LISTS = new Set(['OL', 'UL']);
   const INDENT_STYLE = 'margin: 0 0 0 40px; border: none; padding: 0px;';
-  const COLLAPSIBLE = /^[ \t\n\r\f]*$/;
+  const COLLAPSIBLE = zf.COLLAPSIBLE;
 
   function isBlock(node) {
     return node.nodeType === 1 && BLOCK_TAGS.has(node.tagName);

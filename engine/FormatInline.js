@@ -7,19 +7,15 @@
 // identity, so the selection afterwards covers the same text.
 (function () {
   'use strict';
-  const zf = window.__zoFormat || (window.__zoFormat = { commands: {}, states: {} });
+  const zf = window.__zoFormat;
 
   // Elements that start a block of their own: inline formatting never wraps them, and the search
   // for a formatting ancestor stops at them.
-  const BLOCK_TAGS = new Set(['ADDRESS', 'ARTICLE', 'ASIDE', 'BLOCKQUOTE', 'BODY', 'CAPTION',
-    'CENTER', 'DD', 'DETAILS', 'DIALOG', 'DIR', 'DIV', 'DL', 'DT', 'FIELDSET', 'FIGCAPTION', 'FIGURE',
-    'FOOTER', 'FORM', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'HEADER', 'HGROUP', 'HR', 'HTML', 'LEGEND',
-    'LI', 'LISTING', 'MAIN', 'MENU', 'NAV', 'OL', 'P', 'PRE', 'SECTION', 'SUMMARY', 'TABLE', 'TBODY',
-    'TD', 'TFOOT', 'TH', 'THEAD', 'TR', 'UL', 'XMP', 'PLAINTEXT', 'COLGROUP', 'COL', 'OPTGROUP',
-    'OPTION', 'SELECT', 'TEXTAREA', 'IFRAME', 'OBJECT', 'VIDEO', 'AUDIO', 'CANVAS']);
+  const BLOCK_TAGS = new Set(zf.BLOCK_TAGS.concat(['OPTGROUP', 'OPTION', 'SELECT', 'TEXTAREA',
+    'IFRAME', 'OBJECT', 'VIDEO', 'AUDIO', 'CANVAS']));
   // Elements whose text is never shown as document text.
   const HIDDEN_TEXT_TAGS = new Set(['SCRIPT', 'STYLE', 'TEMPLATE', 'TITLE', 'TEXTAREA', 'OPTION']);
-  const COLLAPSIBLE = /^[ \t\n\r\f]*$/;
+  const COLLAPSIBLE = zf.COLLAPSIBLE;
 
   function isBlock(node) {
     return node.nodeType === 1 && BLOCK_TAGS.has(node.tagName);

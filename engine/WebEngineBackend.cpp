@@ -44,7 +44,7 @@ QString BridgeSource()
 {
     // The formatting commands come first: the agent finds them when it installs itself.
     QString Source;
-    for (const char *Name : {"FormatInline.js", "FormatBlock.js", "UndoJournal.js", "PageBridge.js"}) {
+    for (const char *Name : {"FormatShared.js", "FormatInline.js", "FormatBlock.js", "UndoJournal.js", "PageBridge.js"}) {
         QFile File(QStringLiteral(":/engine/") + QLatin1String(Name));
         if (!File.open(QIODevice::ReadOnly))
             qFatal("The engine layer's page agent is missing from the resources: %s", Name);
@@ -258,16 +258,18 @@ void TWebEngineBackend::OnLoadFinished(const QUrl &AURL, bool AOk)
     // no new focus event: keys typed after the load would go nowhere until a click. The view's
     // focus is handed to the page again (the engine ignores a focus-in it believes it has).
     FPage->setVisible(FView->isVisible());
-    if (FPage->isVisible() && FView->hasFocus()) {
-        QWidget *Target = FView;
-        while (Target->focusProxy())
-            Target = Target->focusProxy();
-        QFocusEvent FocusOut(QEvent::FocusOut, Qt::OtherFocusReason);
-        QCoreApplication::sendEvent(Target, &FocusOut);
-        QFocusEvent FocusIn(QEvent::FocusIn, Qt::OtherFocusReason);
-        QCoreApplication::sendEvent(Target, &FocusIn);
-    } else if (FPage->isVisible() && FRefocus && !QApplication::focusWidget()) {
-        FView->setFocus(Qt::OtherFocusReason);
+    if (FPage->isVisible()) {
+        if (FView->hasFocus()) {
+            QWidget *Target = FView;
+            while (Target->focusProxy())
+                Target = Target->focusProxy();
+            QFocusEvent FocusOut(QEvent::FocusOut, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(Target, &FocusOut);
+            QFocusEvent FocusIn(QEvent::FocusIn, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(Target, &FocusIn);
+        } else if (FRefocus && !QApplication::focusWidget()) {
+            FView->setFocus(Qt::OtherFocusReason);
+        }
     }
     FRefocus = false;
     emit LoadEnded();
