@@ -17,8 +17,20 @@
   const HIDDEN_TEXT_TAGS = new Set(['SCRIPT', 'STYLE', 'TEMPLATE', 'TITLE', 'TEXTAREA', 'OPTION']);
   const COLLAPSIBLE = zf.COLLAPSIBLE;
 
+  // Blocks proper, which inline formatting must never hold.
+  const PARAGRAPH_TAGS = new Set(zf.BLOCK_TAGS);
+
   function isBlock(node) {
     return node.nodeType === 1 && BLOCK_TAGS.has(node.tagName);
+  }
+  // An element the user cannot edit inside an editable document (contenteditable="false"): the
+  // engine leaves its text as it is, and never moves it into formatting.
+  function isLocked(node) {
+    return node.nodeType === 1 && node.getAttribute('contenteditable') === 'false';
+  }
+  function isInsideLocked(element) {
+    const owner = element.closest('[contenteditable]');
+    return !!owner && owner.getAttribute('contenteditable') === 'false';
   }
   function elementOf(node) {
     return node.nodeType === 1 ? node : node.parentNode;
@@ -61,6 +73,7 @@
   function isRenderedText(text) {
     const parent = text.parentNode;
     if (!parent || parent.nodeType !== 1 || HIDDEN_TEXT_TAGS.has(parent.tagName)) return false;
+    if (isInsideLocked(parent)) return false;
     if (!COLLAPSIBLE.test(text.data)) return true;
     if (!text.data) return false;
     const before = text.previousSibling, after = text.nextSibling;
@@ -199,17 +212,32 @@
     if (tail) splitOff(tail, lastText, false);
   }
 
+  // The inline elements of the selection that hold a block (a span around a paragraph) or a
+  // part the user cannot edit: a wrapper around one of them would put the block inside inline
+  // formatting, or format what cannot be edited, so texts never climb to them and each side of
+  // the block is wrapped on its own.
+  function blockHolders(sel) {
+    const holders = new Set();
+    for (const e of sel.elements) {
+      if (!PARAGRAPH_TAGS.has(e.tagName) && !isLocked(e)) continue;
+      for (let p = e.parentNode; p && p.nodeType === 1 && !isBlock(p) && !holders.has(p); p = p.parentNode)
+        holders.add(p);
+    }
+    return holders;
+  }
+
   // Wraps the given texts (in document order, all of them inside the walked selection) in new
   // elements made by make(): each text climbs to its highest wholly selected inline ancestor that
   // may be wrapped (climbable), and neighbouring siblings share one wrapper. Returns the wrappers.
   function wrapTexts(texts, sel, make, climbable) {
+    const holders = blockHolders(sel);
     const tops = [];
-    let last = null;
+    const seen = new Set();
     for (const text of texts) {
       let top = text;
       for (let p = top.parentNode; p && p.nodeType === 1 && !isBlock(p) && isWhole(p, sel) &&
-           (!climbable || climbable(p)); p = p.parentNode) top = p;
-      if (top !== last) { tops.push(top); last = top; }
+           !holders.has(p) && (!climbable || climbable(p)); p = p.parentNode) top = p;
+      if (!seen.has(top)) { seen.add(top); tops.push(top); }
     }
     // Consecutive tops under one parent share a wrapper unless a block stands between them.
     const groups = [];
@@ -218,7 +246,7 @@
       if (group && group.parent === top.parentNode) {
         let joinable = true;
         for (let n = group.nodes[group.nodes.length - 1].nextSibling; n && n !== top; n = n.nextSibling)
-          if (isBlock(n)) { joinable = false; break; }
+          if (isBlock(n) || isLocked(n)) { joinable = false; break; }
         if (joinable) {
           for (let n = group.nodes[group.nodes.length - 1].nextSibling; n && n !== top; n = n.nextSibling)
             group.nodes.push(n);
