@@ -23,6 +23,8 @@
   // Holders that take an alignment themselves when they hold a single paragraph.
   const ALIGNED_HOLDERS = new Set(['LI', 'TD', 'TH', 'CAPTION']);
   const LISTS = new Set(['OL', 'UL']);
+  // Blocks that hold no content of their own.
+  const VOID_BLOCKS = new Set(['HR', 'COL', 'COLGROUP']);
   const INDENT_STYLE = 'margin: 0 0 0 40px; border: none; padding: 0px;';
   const COLLAPSIBLE = zf.COLLAPSIBLE;
 
@@ -100,6 +102,13 @@
     walker.currentNode = start;
     let firstLeaf = null, lastLeaf = null, lastTop = null;
     for (let n = start; n && n !== stop; n = walker.nextNode()) {
+      if (isEmptyBlock(n) && !runOf.has(n)) {
+        // An empty paragraph is still one: a list gives it an item, an outdent takes it out.
+        const unit = { container: n, first: null, last: null, whole: true, empty: true };
+        runOf.set(n, unit);
+        units.push(unit);
+        continue;
+      }
       if (!isSubstance(n)) continue;
       if (!isBreak(n)) { if (!firstLeaf) firstLeaf = n; lastLeaf = n; }
       let top = n, container = n.parentNode;
@@ -122,6 +131,13 @@
     };
     return { units, restore };
   }
+  // A block with nothing in it, such as <p></p> or <li></li>; holders other than list items
+  // are structure, not paragraphs.
+  function isEmptyBlock(node) {
+    return node.nodeType === 1 && isBlock(node) && (!HOLDERS.has(node.tagName) || node.tagName === 'LI') &&
+      !VOID_BLOCKS.has(node.tagName) && node.firstElementChild === null && COLLAPSIBLE.test(node.textContent);
+  }
+
   // The run of inline content around top, a child of container: from the last break or block
   // before it to the first break (included) or block after it.
   function runAround(top, container, runOf) {
@@ -139,13 +155,44 @@
   }
   // The list item a paragraph belongs to, if any.
   function itemOf(unit) {
-    for (let e = unit.container; e && !BARRIERS.has(e.tagName); e = e.parentNode)
+    for (let e = unit.table || unit.container; e && !BARRIERS.has(e.tagName); e = e.parentNode)
       if (e.tagName === 'LI') return e;
     return null;
   }
+  // A table that the selection holds whole is indented or listed as one paragraph, as the
+  // engine does: the paragraphs of its cells become the table itself (its outermost such table).
+  function wholeTables(units, range) {
+    const result = [];
+    const taken = new Set();
+    const wholly = new Map();
+    const isWhollySelected = (table) => {
+      let answer = wholly.get(table);
+      if (answer === undefined) {
+        const around = document.createRange();
+        around.selectNode(table);
+        answer = range.compareBoundaryPoints(Range.START_TO_START, around) <= 0 &&
+          range.compareBoundaryPoints(Range.END_TO_END, around) >= 0;
+        wholly.set(table, answer);
+      }
+      return answer;
+    };
+    for (const u of units) {
+      let table = null;
+      for (let e = u.container; e && e !== document.body; e = e.parentNode)
+        if (e.tagName === 'TABLE' && isWhollySelected(e)) table = e;
+      if (!table) { result.push(u); continue; }
+      if (taken.has(table)) continue;
+      taken.add(table);
+      result.push({ container: table.parentNode, first: table, last: table, whole: false, table });
+    }
+    return result;
+  }
+
   // What moves when a paragraph is wrapped: the block itself where it is a paragraph of its own,
   // else its run of inline content.
   function extentOf(unit) {
+    if (unit.table)
+      return { parent: unit.table.parentNode, first: unit.table, last: unit.table, block: true };
     if (unit.whole && !HOLDERS.has(unit.container.tagName))
       return { parent: unit.container.parentNode, first: unit.container, last: unit.container, block: true };
     return { parent: unit.container, first: unit.first, last: unit.last, block: false };
@@ -167,9 +214,9 @@
   }
   // Selected list items, outermost only (an item moves with its sub-items), grouped by list into
   // runs of adjacent items.
-  function groupItems(items) {
+  function groupItems(items, nested) {
     const chosen = new Set(items);
-    const outer = items.filter((li) => {
+    const outer = nested ? items : items.filter((li) => {
       for (let e = li.parentNode; e && !BARRIERS.has(e.tagName); e = e.parentNode)
         if (e.tagName === 'LI' && chosen.has(e)) return false;
       return true;
@@ -352,7 +399,8 @@
   // ---- commands -------------------------------------------------------------------------------------
 
   function toggleList(range, tag) {
-    const { units, restore } = paragraphsOf(range);
+    const { units: cells, restore } = paragraphsOf(range);
+    const units = wholeTables(cells, range);
     const { items, plain } = splitByItems(units);
     if (plain.length === 0 && items.length > 0 && items.every((li) => li.parentNode.tagName === tag)) {
       for (const group of groupItems(items).reverse()) outdentItems(group);
@@ -360,13 +408,15 @@
     }
     const others = items.filter((li) => li.parentNode.tagName !== tag);
     const groups = groupExtents(plain.map(extentOf));
-    for (const group of groupItems(others).reverse()) convertItems(group, tag);
+    // Every selected item changes kind, those of nested lists included.
+    for (const group of groupItems(others, true).reverse()) convertItems(group, tag);
     for (const group of groups.reverse()) listGroup(group, tag);
     return restore();
   }
 
   function indent(range) {
-    const { units, restore } = paragraphsOf(range);
+    const { units: cells, restore } = paragraphsOf(range);
+    const units = wholeTables(cells, range);
     const { items, plain } = splitByItems(units);
     const groups = groupExtents(plain.map(extentOf));
     for (const group of groupItems(items).reverse()) {

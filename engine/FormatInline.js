@@ -53,6 +53,10 @@
   function stretchOf(range, split) {
     let sc = range.startContainer, so = range.startOffset;
     let ec = range.endContainer, eo = range.endOffset;
+    // A boundary in an element names a child by its index, which a text split beside it would
+    // shift: the child is taken before anything is split.
+    const startChild = sc.nodeType === 1 ? sc.childNodes[so] : null;
+    const endChild = ec.nodeType === 1 ? ec.childNodes[eo] : null;
     if (split && ec.nodeType === 3 && eo > 0 && eo < ec.data.length) ec.splitText(eo);
     if (split && sc.nodeType === 3 && so > 0 && so < sc.data.length) {
       const rest = sc.splitText(so);
@@ -61,10 +65,10 @@
     }
     let first;
     if (sc.nodeType === 3 || sc.nodeType === 8) first = so < sc.data.length ? sc : nextOutside(sc);
-    else first = sc.childNodes[so] || nextOutside(sc);
+    else first = startChild || nextOutside(sc);
     let stop;
     if (ec.nodeType === 3 || ec.nodeType === 8) stop = eo > 0 ? nextOutside(ec) : ec;
-    else stop = ec.childNodes[eo] || nextOutside(ec);
+    else stop = endChild || nextOutside(ec);
     return { first, stop };
   }
 
@@ -73,7 +77,6 @@
   function isRenderedText(text) {
     const parent = text.parentNode;
     if (!parent || parent.nodeType !== 1 || HIDDEN_TEXT_TAGS.has(parent.tagName)) return false;
-    if (isInsideLocked(parent)) return false;
     if (!COLLAPSIBLE.test(text.data)) return true;
     if (!text.data) return false;
     const before = text.previousSibling, after = text.nextSibling;
@@ -87,12 +90,16 @@
   function collect(range, split) {
     const { first, stop } = stretchOf(range, split);
     const texts = [], elements = [];
-    let firstText = null, lastText = null;
+    let firstText = null, lastText = null, locked = 0;
     for (let node = first; node && node !== stop; node = nextNode(node)) {
       if (node.nodeType === 3) {
         if (!firstText) firstText = node;
         lastText = node;
-        if (isRenderedText(node)) texts.push(node);
+        // Text the user cannot edit is never formatted (but counts for the state).
+        if (isRenderedText(node)) {
+          if (isInsideLocked(node.parentNode)) ++locked;
+          else texts.push(node);
+        }
       } else if (node.nodeType === 1) {
         elements.push(node);
       }
@@ -102,7 +109,7 @@
     for (let node = first ? first.parentNode : null; node; node = node.parentNode) partial.add(node);
     for (let node = stop; node; node = node.parentNode) partial.add(node);
     if (stop) partial.delete(stop);
-    return { first, stop, texts, elements, partial, firstText, lastText };
+    return { first, stop, texts, elements, partial, firstText, lastText, locked };
   }
 
   // Whether the whole element lies inside the walked stretch (computed by collect).
@@ -444,8 +451,9 @@
     const sel = collect(range, true);
     const { firstText, lastText } = sel;
     if (!firstText) return null;
-    // What the command leaves is known: the state need not walk the selection again.
-    zf.known = { [name]: !on };
+    // What the command leaves is known, unless text it could not edit stays as it was: the state
+    // need not walk the selection again.
+    zf.known = sel.locked ? {} : { [name]: !on };
     if (on) {
       removeToggle(toggle, firstText, lastText);
     } else {
@@ -453,7 +461,7 @@
       const other = toggle.other ? TOGGLES[toggle.other] : null;
       const style = styleCache();
       if (other && sel.texts.some((t) => other.has(t.parentNode, style))) removeToggle(other, firstText, lastText);
-      if (other) zf.known[toggle.other] = false;
+      if (other && !sel.locked) zf.known[toggle.other] = false;
       applyToggle(toggle, textRange(firstText, lastText));
     }
     return selectionAfter(firstText, lastText);
@@ -534,6 +542,11 @@
     },
   };
 
+  function insidePartialLink(text, sel) {
+    for (let e = text.parentNode; e && e.nodeType === 1 && !isBlock(e); e = e.parentNode)
+      if (e.tagName === 'A' && e.hasAttribute('href') && !isWhole(e, sel)) return true;
+    return false;
+  }
   function runValue(name, range, rawValue) {
     const property = VALUES[name];
     const value = property.parse(rawValue);
@@ -541,8 +554,11 @@
     const sel = collect(range, true);
     if (!sel.firstText) return null;
     const nested = sel.elements.filter((e) => property.carries(e) && isWhole(e, sel) && !isBlock(e));
+    // A link keeps its own colour: the engine wraps a whole link from outside, where the link's
+    // colour wins, and leaves the text of a link it cuts through as it was.
+    const texts = name === 'forecolor' ? sel.texts.filter((t) => !insidePartialLink(t, sel)) : sel.texts;
     // Writes.
-    const wrappers = new Set(wrapTexts(sel.texts, sel, property.make(value)));
+    const wrappers = new Set(wrapTexts(texts, sel, property.make(value)));
     for (const e of nested) if (insideAny(e, wrappers)) property.strip(e);
     return selectionAfter(sel.firstText, sel.lastText);
   }

@@ -153,7 +153,7 @@
       // A user puts neither end of a selection inside a form control or a part that cannot be
       // edited.
       const element = n.nodeType === 1 ? n : n.parentNode;
-      if (element.closest('select, option, textarea, button, [contenteditable="false"]')) continue;
+      if (element.closest('select, option, textarea, button, [contenteditable="false"], [style*="display: none"]')) continue;
       if (n.nodeType === 3) {
         for (let o = 0; o <= n.data.length; o += 1 + Math.floor(n.data.length / 4)) points.push([n, o]);
         points.push([n, n.data.length]);
@@ -210,14 +210,13 @@
   }
   // Every visible character of the body (or of the range) with how it renders.
   function read(within) {
-    const chars = [];
+    const chars = [], selected = [];
     const values = {};
     for (const p of PROPS) values[p] = [];
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     for (let t = walker.nextNode(); t; t = walker.nextNode()) {
       const parent = t.parentElement;
       if (!parent || parent.closest('select, option, textarea, script, style')) continue;
-      if (within && !within.intersectsNode(t)) continue;
       const range = document.createRange();
       range.selectNodeContents(t);
       if (range.getClientRects().length === 0) continue;
@@ -243,15 +242,18 @@
         color: style.color, background, family: style.fontFamily, size: style.fontSize,
         list: list === 'none' ? 'none' : list + depth, align: alignOf(bs), indent: String(indent),
       };
-      const from = within && t === within.startContainer ? within.startOffset : 0;
-      const to = within && t === within.endContainer ? within.endOffset : t.data.length;
-      for (const ch of t.data.slice(from, to)) {
+      const inside = !!within && within.intersectsNode(t);
+      const from = inside && t === within.startContainer ? within.startOffset : 0;
+      const to = inside && t === within.endContainer ? within.endOffset : t.data.length;
+      for (let i = 0; i < t.data.length; ++i) {
+        const ch = t.data[i];
         if (/[\s\u00a0]/.test(ch)) continue;
         chars.push(ch);
+        selected.push(inside && i >= from && i < to);
         for (const p of PROPS) values[p].push(row[p]);
       }
     }
-    return { text: chars.join(''), values, html: document.body.innerHTML };
+    return { text: chars.join(''), values, selected, html: document.body.innerHTML };
   }
 
   // What a toggle's state should say after the command: on when every visible character of the
@@ -262,19 +264,34 @@
     justifyleft: ['align', 'left'], justifycenter: ['align', 'center'], justifyright: ['align', 'right'],
     justifyfull: ['align', 'justify'],
   };
-  function soundState(command) {
+  // Whether the command took on every visible character of the original selection: a toggle
+  // left them all on or all off, a list put them all in its kind of list or took them all out,
+  // a justification aligned them all. Null for commands without such a rule.
+  function uniform(command, result) {
     const lower = command.toLowerCase();
-    const sel = getSelection();
-    if (!sel.rangeCount) return false;
-    const range = sel.getRangeAt(0);
-    const result = read(range);
-    if (!result.text) return false;
+    const picked = (p) => result.values[p].filter((v, i) => current.original.selected[i]);
+    let values, target;
     if (lower === 'insertorderedlist' || lower === 'insertunorderedlist') {
       const tag = lower === 'insertorderedlist' ? 'OL' : 'UL';
-      return result.values.list.every((v) => v.startsWith(tag));
+      values = picked('list').map((v) => v.startsWith(tag));
+      return values.every((v) => v) || values.every((v) => !v);
+    }
+    if (!ON[lower]) return null;
+    [values, target] = [picked(ON[lower][0]), ON[lower][1]];
+    if (lower.startsWith('justify')) return values.every((v) => v === target);
+    return values.every((v) => v === target) || values.every((v) => v !== target);
+  }
+  // What a toggle's state should say after the command: on when every visible character of the
+  // original selection has it.
+  function soundState(command, result) {
+    const lower = command.toLowerCase();
+    const chosen = (p) => result.values[p].filter((v, i) => current.original.selected[i]);
+    if (lower === 'insertorderedlist' || lower === 'insertunorderedlist') {
+      const tag = lower === 'insertorderedlist' ? 'OL' : 'UL';
+      return chosen('list').every((v) => v.startsWith(tag));
     }
     const on = ON[lower];
-    return !!on && result.values[on[0]].every((v) => v === on[1]);
+    return !!on && chosen(on[0]).every((v) => v === on[1]);
   }
 
   // ---- One case -------------------------------------------------------------------------------
@@ -284,17 +301,21 @@
     // Loads the case's document into the body and selects; the first call of a case reads the
     // original. Returns the document for the failure message.
     prepare(seed, threshold, fresh) {
+      return this.prepareDocument(seed, documentOf(seed), threshold, fresh);
+    },
+    // The same with a given document (a seed of 0 selects the whole body).
+    prepareDocument(seed, html, threshold, fresh) {
       window.__zo.setFormatThreshold(threshold);
-      const html = documentOf(seed);
       document.body.innerHTML = html;
-      const spec = selectionOf(seed);
+      const spec = seed ? selectionOf(seed) : { all: true };
       applySelection(spec);
-      if (fresh) current = { seed, original: read(), runs: {} };
+      if (fresh) current = { seed, original: read(getSelection().getRangeAt(0)), runs: {} };
       return JSON.stringify({ html, selection: spec, selected: getSelection().toString() });
     },
     // Reads what the command left.
     after(mode, state, command) {
-      current.runs[mode] = { result: read(), state, sound: soundState(command) };
+      const result = read();
+      current.runs[mode] = { result, state, sound: soundState(command, result), uniform: uniform(command, result) };
       return true;
     },
     // Whether the body is exactly the original (after Undo) or the result (after Redo).
@@ -315,6 +336,8 @@
         const props = PROPS.filter((p) => o.values[p][i] !== e.values[p][i]);
         if (props.length === 0) continue;
         if (unrelatedChanged(e, i) && !unrelatedChanged(o, i)) { engineFault = true; continue; }
+        // The engine left part of the selection without the command's formatting.
+        if (own.uniform === true && engine.uniform === false) { engineFault = true; continue; }
         if (differences.length < 6)
           differences.push('char ' + i + ' "' + o.text.substr(Math.max(0, i - 5), 12) + '" ' +
             props.map((p) => p + ': engine ' + e.values[p][i] + ', own ' + o.values[p][i] + ', before ' + orig.values[p][i]).join('; '));
