@@ -542,11 +542,6 @@
     },
   };
 
-  function insidePartialLink(text, sel) {
-    for (let e = text.parentNode; e && e.nodeType === 1 && !isBlock(e); e = e.parentNode)
-      if (e.tagName === 'A' && e.hasAttribute('href') && !isWhole(e, sel)) return true;
-    return false;
-  }
   function runValue(name, range, rawValue) {
     const property = VALUES[name];
     const value = property.parse(rawValue);
@@ -554,11 +549,8 @@
     const sel = collect(range, true);
     if (!sel.firstText) return null;
     const nested = sel.elements.filter((e) => property.carries(e) && isWhole(e, sel) && !isBlock(e));
-    // A link keeps its own colour: the engine wraps a whole link from outside, where the link's
-    // colour wins, and leaves the text of a link it cuts through as it was.
-    const texts = name === 'forecolor' ? sel.texts.filter((t) => !insidePartialLink(t, sel)) : sel.texts;
     // Writes.
-    const wrappers = new Set(wrapTexts(texts, sel, property.make(value)));
+    const wrappers = new Set(wrapTexts(sel.texts, sel, property.make(value)));
     for (const e of nested) if (insideAny(e, wrappers)) property.strip(e);
     return selectionAfter(sel.firstText, sel.lastText);
   }

@@ -194,13 +194,13 @@ private slots:
             << QStringLiteral("<ol><li>a1</li><li>b1</li><li>a2</li></ol>");
         QTest::addRow("preformatted lines indented together") << QByteArray("<pre>pre1\npre2</pre>") << All << QString()
             << QStringLiteral("Indent") << QString::fromUtf8(Quote + "<pre>pre1\npre2</pre></blockquote>");
-        // A whole table is formatted cell by cell, never wrapped whole into a list item.
+        // A wholly selected table moves as one block, as with the engine's own command on a small
+        // selection: the same structure gives the same shape whatever the selection's size.
         const QByteArray Table = "<table><tbody><tr><td>c1</td><td><p>c2</p></td></tr></tbody></table>";
         QTest::addRow("whole table to a list") << Table << All << QString() << QStringLiteral("InsertUnorderedList")
-            << QStringLiteral("<table><tbody><tr><td><ul><li>c1</li></ul></td><td><ul><li>c2</li></ul></td></tr></tbody></table>");
+            << QStringLiteral("<ul><li><table><tbody><tr><td>c1</td><td><p>c2</p></td></tr></tbody></table></li></ul>");
         QTest::addRow("whole table indented") << Table << All << QString() << QStringLiteral("Indent")
-            << QString::fromUtf8("<table><tbody><tr><td>" + Quote + "c1</blockquote></td><td>" + Quote
-                                 + "<p>c2</p></blockquote></td></tr></tbody></table>");
+            << QString::fromUtf8(Quote + "<table><tbody><tr><td>c1</td><td><p>c2</p></td></tr></tbody></table></blockquote>");
     }
     void soundWhereTheEngineIsNot()
     {

@@ -44,7 +44,7 @@ const QHash<QString, QList<int>> &KnownDisagreements()
     static const QHash<QString, QList<int>> Known{
         {QStringLiteral("Bold"), {6, 38}},
         {QStringLiteral("FontSize"), {27, 34}},
-        {QStringLiteral("ForeColor"), {4, 31, 36}},
+        {QStringLiteral("ForeColor"), {31, 36}},
         {QStringLiteral("Indent"), {4, 5, 8, 9, 10, 19, 21, 22, 24, 27, 28, 30, 33, 34, 38}},
         {QStringLiteral("InsertOrderedList"), {4, 5, 6, 8, 9, 10, 16, 19, 22, 24, 28, 30, 36, 38, 39}},
         {QStringLiteral("InsertUnorderedList"), {5, 6, 8, 9, 10, 14, 16, 18, 19, 22, 24, 28, 30, 36, 38, 39}},
