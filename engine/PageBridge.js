@@ -152,17 +152,58 @@
   function formatOrRun(name, lower, value, hasValue) {
     const own = document.designMode === 'on' ? formatCommand(lower) : null;
     const range = own ? currentRange() : null;
-    if (own && isLarge(range)) {
-      window.__zoFormat.known = null;
-      const after = own(range, hasValue ? value : undefined);
-      if (after) selectRange(after);
-      const r = currentRange();
-      knownStates = { range: r && { startContainer: r.startContainer, startOffset: r.startOffset,
-                                    endContainer: r.endContainer, endOffset: r.endOffset },
-                      states: window.__zoFormat.known, version: -1 };
-      return true;
-    }
+    if (own && isLarge(range) && formatOwn(lower, own, range, hasValue ? value : undefined)) return true;
     return hasValue ? document.execCommand(name, false, value) : document.execCommand(name);
+  }
+  // Formatting changes markup, never text. Dropping blank text nodes (the white space an author
+  // left between the blocks and items that a list takes in or gives up) is the one change of the
+  // text content it may make: no text a reader sees.
+  function isBlank(code) {
+    return code === 32 || code === 9 || code === 10 || code === 13 || code === 12;
+  }
+  function sameText(before, after) {
+    if (before === after) return true;
+    // Compared without white space, in one walk over both.
+    let i = 0, j = 0;
+    for (;;) {
+      while (i < before.length && isBlank(before.charCodeAt(i))) ++i;
+      while (j < after.length && isBlank(after.charCodeAt(j))) ++j;
+      if (i === before.length || j === after.length) return i === before.length && j === after.length;
+      if (before.charCodeAt(i++) !== after.charCodeAt(j++)) return false;
+    }
+  }
+  // The agent's own pass, checked. When it throws or leaves the document wrong, the journal takes
+  // back everything it changed, the selection is put back where it was, and false is returned:
+  // the engine's own command runs instead, in the same edit. The console channel reports it.
+  function formatOwn(name, own, range, value) {
+    const points = { sc: range.startContainer, so: range.startOffset,
+                     ec: range.endContainer, eo: range.endOffset };
+    const body = document.body;
+    const text = body ? body.textContent : '';
+    window.__zoFormat.known = null;
+    try {
+      journal.attempt(() => {
+        const after = own(range, value);
+        if (after) selectRange(after);
+      }, () => {
+        if (document.body !== body) throw new Error('the pass replaced the body');
+        if (body && !sameText(text, body.textContent)) throw new Error('the pass changed the text');
+      });
+    } catch (e) {
+      if (e instanceof window.__zoCreateJournal.UnrestoredError) throw e;
+      const back = document.createRange();
+      back.setStart(points.sc, points.so);
+      back.setEnd(points.ec, points.eo);
+      selectRange(back);
+      const message = String(e && e.message ? e.message : e).replace(/\s+/g, ' ');
+      console.log(TOKEN + 'fallback ' + name + ' ' + message);
+      return false;
+    }
+    const r = currentRange();
+    knownStates = { range: r && { startContainer: r.startContainer, startOffset: r.startOffset,
+                                  endContainer: r.endContainer, endOffset: r.endOffset },
+                    states: window.__zoFormat.known, version: -1 };
+    return true;
   }
   // The states the agent's last own command left, kept while the document and the selection stay
   // as that command left them: reading them back would walk the whole selection.
@@ -257,12 +298,20 @@
     tagName: (key) => get(key).tagName,
     outerHTML: (key) => get(key).outerHTML,
     innerHTML: (key) => get(key).innerHTML,
-    setInnerHTML: (key, v) => { get(key).innerHTML = v; notify(); },
+    setInnerHTML: (key, v) => {
+      const target = get(key);
+      journal.edit('setInnerHTML', () => { target.innerHTML = v; });
+      notify();
+    },
     outerText: (key) => wholeLayout(() => get(key).outerText),
     innerText: (key) => wholeLayout(() => get(key).innerText),
     getAttribute: (key, name) => { const v = get(key).getAttribute(name); return v === null ? '' : v; },
     lineHeight: (key) => get(key).style.lineHeight,
-    setLineHeight: (key, v) => { get(key).style.lineHeight = String(v); },
+    setLineHeight: (key, v) => {
+      const target = get(key);
+      journal.edit('lineHeight', () => { target.style.lineHeight = String(v); });
+      notify();
+    },
     scrollHeight: (key) => get(key).scrollHeight,
     rows: (key) => ({ handle: put(Array.from(get(key).rows)) }),
     cells: (key) => ({ handle: put(Array.from(get(key).cells)) }),

@@ -59,8 +59,78 @@
     if (record.type === 'characterData') return target.data;
     return target.getAttributeNS(record.attributeNamespace, record.attributeName);
   }
+  // Removing an attribute loses its place among the element's attributes, and setting it again
+  // appends it. While a pass of the agent's own runs, the place of every attribute it removes is
+  // noted (element -> [{ ns, name, value, index }] in order), so that reverting the pass puts each
+  // back where it was and the markup reads exactly as before. The engine's own commands remove
+  // attributes out of sight: theirs go back last. Returns what ends the noting.
+  function noteRemovals(places) {
+    const element = Element.prototype, map = NamedNodeMap.prototype;
+    const replaced = [[element, 'removeAttribute'], [element, 'removeAttributeNS'],
+                      [element, 'removeAttributeNode'], [element, 'toggleAttribute'],
+                      [map, 'removeNamedItem'], [map, 'removeNamedItemNS']]
+      .map(([owner, name]) => [owner, name, owner[name]]);
+    const base = {};
+    for (const [, name, fn] of replaced) base[name] = fn;
+    function note(attr) {
+      const owner = attr && attr.ownerElement;
+      if (!owner) return;
+      let list = places.get(owner);
+      if (!list) places.set(owner, (list = []));
+      list.push({ ns: attr.namespaceURI, name: attr.localName, value: attr.value,
+                  index: Array.prototype.indexOf.call(owner.attributes, attr) });
+    }
+    element.removeAttribute = function (name) {
+      note(this.getAttributeNode(name));
+      return base.removeAttribute.apply(this, arguments);
+    };
+    element.removeAttributeNS = function (ns, name) {
+      note(this.getAttributeNodeNS(ns, name));
+      return base.removeAttributeNS.apply(this, arguments);
+    };
+    element.removeAttributeNode = function (attr) {
+      if (attr && attr.ownerElement === this) note(attr);
+      return base.removeAttributeNode.apply(this, arguments);
+    };
+    element.toggleAttribute = function (name, force) {
+      if (!force) note(this.getAttributeNode(name));
+      return base.toggleAttribute.apply(this, arguments);
+    };
+    map.removeNamedItem = function (name) {
+      note(this.getNamedItem(name));
+      return base.removeNamedItem.apply(this, arguments);
+    };
+    map.removeNamedItemNS = function (ns, name) {
+      note(this.getNamedItemNS(ns, name));
+      return base.removeNamedItemNS.apply(this, arguments);
+    };
+    return () => { for (const [owner, name, fn] of replaced) owner[name] = fn; };
+  }
+  // The noted place of the attribute a record removed, the latest not yet used by this revert.
+  function placeOf(places, used, record) {
+    const list = places && places.get(record.target);
+    if (!list) return null;
+    for (let i = list.length - 1; i >= 0; --i) {
+      const p = list[i];
+      if (!used.has(p) && p.name === record.attributeName && p.ns === record.attributeNamespace &&
+          p.value === record.oldValue) {
+        used.add(p);
+        return p;
+      }
+    }
+    return null;
+  }
+  // Sets a removed attribute again at its old place: the attributes from there on step aside.
+  function putBack(record, index) {
+    const target = record.target;
+    const later = Array.prototype.slice.call(target.attributes, index);
+    for (const a of later) target.removeAttributeNode(a);
+    setValue(record, record.oldValue);
+    for (const a of later) target.setAttributeNodeNS(a);
+  }
   function revert(edit) {
     const records = edit.records;
+    const used = new Set();
     // The value after each change is read while reverting, when the state right after that change
     // is at hand again.
     for (let i = records.length - 1; i >= 0; --i) {
@@ -70,7 +140,9 @@
         insertAt(r.target, r.removedNodes, r.previousSibling, r.nextSibling);
       } else {
         edit.values[i] = currentValue(r);
-        setValue(r, r.oldValue);
+        const place = r.type === 'attributes' && edit.values[i] === null && r.oldValue !== null
+          ? placeOf(edit.places, used, r) : null;
+        if (place) putBack(r, place.index); else setValue(r, r.oldValue);
       }
     }
   }
@@ -87,11 +159,27 @@
     }
   }
 
+  // A failed pass whose changes could not all be reverted: the document is as the attempt left it.
+  class UnrestoredError extends Error {
+    constructor(error, failure) {
+      super('The document could not be restored after a failed edit (' + messageOf(error) +
+            '): ' + messageOf(failure));
+      this.name = 'UnrestoredError';
+    }
+  }
+  function messageOf(error) {
+    return String(error && error.message ? error.message : error);
+  }
+
   function createJournal() {
     const undoStack = [];
     const redoStack = [];
     let observer = null;
     let agentEdit = false;
+    // The records an edit of the agent has so far, taken from the observer before a checked pass,
+    // and the places of the attributes its passes removed.
+    let kept = null;
+    let keptPlaces = null;
     let pendingBefore = null;
     // Counts every change of the document the history saw, so that answers about it can be kept.
     let version = 0;
@@ -107,7 +195,7 @@
     function takeStray() {
       if (observer && observer.takeRecords().length > 0) forget();
     }
-    function push(kind, records, before, after) {
+    function push(kind, records, before, after, places) {
       if (records.length === 0) return;
       ++version;
       redoStack.length = 0;
@@ -118,7 +206,7 @@
         return;
       }
       if (top) top.open = false;
-      undoStack.push({ kind, records, before, after, open: TYPING.has(kind), values: [] });
+      undoStack.push({ kind, records, before, after, open: TYPING.has(kind), values: [], places });
       let total = 0;
       for (const e of undoStack) total += e.records.length;
       while (undoStack.length > LIMIT || (undoStack.length > 1 && total > RECORD_LIMIT))
@@ -145,11 +233,60 @@
         takeStray();
         const before = selectionPoints();
         agentEdit = true;
+        kept = [];
+        keptPlaces = null;
         try {
           return work();
         } finally {
           agentEdit = false;
-          push(kind, observer.takeRecords(), before, selectionPoints());
+          const taken = observer.takeRecords();
+          const records = kept.length > 0 ? kept.concat(taken) : taken;
+          const places = keptPlaces;
+          kept = null;
+          keptPlaces = null;
+          push(kind, records, before, selectionPoints(), places);
+        }
+      },
+      // Runs a pass that may fail, checked by verify (which throws when the pass left the document
+      // wrong). When the pass or the check throws, every change the pass made is reverted from its
+      // records, so the document holds the same nodes with the same content as before it, and the
+      // error is thrown on; inside an edit, the edit goes on with whatever the caller does instead
+      // and the pass leaves nothing in the history. A document that cannot be put back throws
+      // UnrestoredError.
+      attempt(work, verify) {
+        const temporary = !observer;
+        const watch = temporary ? new MutationObserver(() => {}) : observer;
+        if (temporary) watch.observe(document, OPTIONS);
+        else if (agentEdit) for (const r of watch.takeRecords()) kept.push(r);
+        else takeStray();
+        const places = new Map();
+        try {
+          let result;
+          const stopNoting = noteRemovals(places);
+          try {
+            result = work();
+          } finally {
+            stopNoting();
+          }
+          if (verify) verify(result);
+          if (agentEdit && !temporary && places.size > 0) {
+            if (!keptPlaces) keptPlaces = places;
+            else for (const [e, list] of places) keptPlaces.set(e, (keptPlaces.get(e) || []).concat(list));
+          }
+          return result;
+        } catch (error) {
+          try {
+            revert({ records: watch.takeRecords(), values: [], places });
+          } catch (failure) {
+            // The history's records no longer fit the document.
+            if (!temporary) { watch.takeRecords(); forget(); }
+            throw new UnrestoredError(error, failure);
+          }
+          // Taking the pass back is no change of the document.
+          watch.takeRecords();
+          throw error;
+        } finally {
+          if (temporary) watch.disconnect();
         }
       },
       // The user's own edits: the engine announces each before and after it changes the document.
@@ -202,4 +339,5 @@
   }
 
   window.__zoCreateJournal = createJournal;
+  window.__zoCreateJournal.UnrestoredError = UnrestoredError;
 })();

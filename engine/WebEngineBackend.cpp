@@ -411,6 +411,17 @@ void TWebEngineBackend::OnConsoleMessage(const QString &AMessage)
         OnLoadFinished(QUrl(AMessage.mid(FToken.size() + Loaded.size())), true);
         return;
     }
+    static const QLatin1String Fallback("fallback ");
+    if (QStringView(AMessage).mid(FToken.size()).startsWith(Fallback)) {
+        // The agent's own formatting failed and was taken back; the engine's command ran instead.
+        // The report is "<command> <error>".
+        const QString Report = AMessage.mid(FToken.size() + Fallback.size());
+        const qsizetype Space = Report.indexOf(QLatin1Char(' '));
+        const QString Command = Space < 0 ? Report : Report.left(Space);
+        const QString Error = Space < 0 ? QString() : Report.mid(Space + 1);
+        qWarning("Formatting fallback: %s: %s", qUtf8Printable(Command), qUtf8Printable(Error));
+        return;
+    }
     FStateCache.clear();
     // The report carries the page's common command states when it is in design mode; they hold
     // until the page reports again or a call reaches it.

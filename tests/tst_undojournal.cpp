@@ -7,7 +7,12 @@
 #include <QBuffer>
 #include <QTest>
 
+#include <functional>
+
 using namespace TestSupport;
+
+using TChange = std::function<void(const IHTMLDocument2Ptr &)>;
+Q_DECLARE_METATYPE(TChange)
 
 class TestUndoJournal : public QObject
 {
@@ -178,13 +183,57 @@ private slots:
         QCOMPARE(Body(), Underlined);
     }
 
+    void interfaceChangesAreUndoSteps_data()
+    {
+        QTest::addColumn<TChange>("change");
+        QTest::addColumn<QString>("shows");
+        QTest::newRow("line height") << TChange([](const IHTMLDocument2Ptr &ADoc) {
+            ADoc->body()->style()->setLineHeight(2.0);
+        }) << QStringLiteral("line-height: 2");
+        QTest::newRow("body content") << TChange([](const IHTMLDocument2Ptr &ADoc) {
+            ADoc->body()->setInnerHTML(QStringLiteral("<p>replaced <i>text</i></p>"));
+        }) << QStringLiteral("<p>replaced <i>text</i></p>");
+        QTest::newRow("item content") << TChange([](const IHTMLDocument2Ptr &ADoc) {
+            auto Items = Supports<IHTMLElementCollection>(ADoc->all()->tags(QStringLiteral("LI")));
+            Supports<IHTMLElement>(Items->item(1, 1))->setInnerHTML(QStringLiteral("<u>new</u>"));
+        }) << QStringLiteral("<li><u>new</u></li>");
+    }
+    void interfaceChangesAreUndoSteps()
+    {
+        // A change made through the interfaces reverts and replays whole, and the edits before it
+        // stay in the history.
+        QFETCH(TChange, change);
+        QFETCH(QString, shows);
+        Load(QStringLiteral("<p style=\"color: red\">one two</p><ul><li>a</li><li>b</li></ul>"));
+        const auto Whole = [this] { return Doc()->body()->outerHTML(); };
+        const QString Start = Whole();
+        QVERIFY(SelectText(FBrowser.get(), QStringLiteral("two")));
+        QVERIFY(Doc()->execCommand(QStringLiteral("Bold"), false, {}));
+        const QString Bolded = Whole();
+        change(Doc());
+        const QString Changed = Whole();
+        QVERIFY2(Changed.contains(shows), qPrintable(Changed));
+
+        QVERIFY(Undo());
+        QCOMPARE(Whole(), Bolded);
+        QVERIFY(Undo());
+        QCOMPARE(Whole(), Start);
+        QVERIFY(!Undo());
+        QVERIFY(Redo());
+        QCOMPARE(Whole(), Bolded);
+        QVERIFY(Redo());
+        QCOMPARE(Whole(), Changed);
+        QVERIFY(!Redo());
+    }
+
     void contentSetByScriptStartsAFreshHistory()
     {
-        // Edits made before the content was replaced cannot be reverted onto the new content.
+        // Edits made before a script outside the interfaces replaced the content cannot be
+        // reverted onto the new content.
         Load(QStringLiteral("<p>before</p>"));
         SelectAll();
         QVERIFY(Doc()->execCommand(QStringLiteral("Bold"), false, {}));
-        Doc()->body()->setInnerHTML(QStringLiteral("<p>replaced</p>"));
+        Evaluate(FBrowser.get(), QStringLiteral("document.body.innerHTML = '<p>replaced</p>'"));
         QVERIFY(!Doc()->queryCommandEnabled(QStringLiteral("Undo")));
         QVERIFY(!Undo());
         QCOMPARE(Body(), QStringLiteral("<p>replaced</p>"));
