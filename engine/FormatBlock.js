@@ -288,7 +288,8 @@
   function outdentItems(group) {
     const list = group.first.parentNode, parent = list.parentNode;
     const rest = splitListAfter(list, group.last);
-    const items = siblings(group.first, group.last);
+    // Only the items move; the white space between them stays behind in the list.
+    const items = siblings(group.first, group.last).filter((n) => n.nodeType === 1);
     if (isList(parent)) {
       // A list nested directly in a list: its items join the outer list.
       const anchor = rest || list.nextSibling;
