@@ -50,7 +50,7 @@ const QList<TPage> &Pages()
         {"apa", {QStringLiteral("apa.en.html")}},
         // Numbered and bulleted lists, tables, terminal examples.
         {"ch08", {QStringLiteral("ch08.en.html")}},
-        // The table of contents: definition lists nested eight deep, nothing but links.
+        // The table of contents: definition lists nested four deep, almost nothing but links.
         {"index", {QStringLiteral("index.en.html")}},
         // About a megabyte: three chapters with every structure the reference has, superscripts too.
         {"ch01+ch02+ch09",
