@@ -176,11 +176,9 @@ const char Inspector[] = R"JS((function () {
     italic: (p) => style(p).fontStyle !== 'normal' || 'upright',
     line: (p, a) => lines(p).includes(a) || 'no ' + a,
     raise: (p, a) => raised(p) === a || 'vertical-align ' + raised(p),
-    // A link keeps its own colour and code its own font, as with the engine's command.
-    color: (p, a) => style(p).color === a || !!p.closest('a[href]') || 'colour ' + style(p).color,
+    color: (p, a) => style(p).color === a || 'colour ' + style(p).color,
     background: (p, a) => background(p) === a || 'background ' + background(p),
-    family: (p, a) => firstFamily(style(p)) === a || !!p.closest('code, kbd, samp, tt, pre, var') ||
-      'font ' + style(p).fontFamily,
+    family: (p, a) => firstFamily(style(p)) === a || 'font ' + style(p).fontFamily,
     // The size of the text around raised, lowered, smaller and bigger text, which keep their size
     // relative to it. The size keyword resolves to a smaller size for the generic monospace font.
     size: (p, a) => {
@@ -433,9 +431,6 @@ private slots:
 
         if (GFallbacks != FallbacksBefore)
             Failures << GFallbackTexts.mid(GFallbackTexts.size() - (GFallbacks - FallbacksBefore));
-        // Open: on these pages Outdent after Indent leaves some texts away from where they started.
-        if (Commands().at(Command).Command == QLatin1String("Outdent"))
-            QEXPECT_FAIL("", "Outdent after Indent does not yet bring every text of these pages back", Continue);
         QVERIFY2(Failures.isEmpty(), qPrintable(Failures.join(QLatin1Char('\n'))));
     }
 };
