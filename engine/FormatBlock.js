@@ -488,7 +488,9 @@
     return n;
   }
   function outdent(range) {
-    const { units, restore } = paragraphsOf(range);
+    const { units: cells, restore } = paragraphsOf(range);
+    // A wholly selected table comes out of its indentation as one block, as Indent put it there.
+    const units = wholeTables(cells, range);
     const { items, plain } = splitByItems(units);
     // Paragraphs are taken out of their blockquote a group at a time: consecutive paragraphs
     // indented by the same blockquote.
