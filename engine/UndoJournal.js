@@ -80,30 +80,21 @@
       list.push({ ns: attr.namespaceURI, name: attr.localName, value: attr.value,
                   index: Array.prototype.indexOf.call(owner.attributes, attr) });
     }
-    element.removeAttribute = function (name) {
-      note(this.getAttributeNode(name));
-      return base.removeAttribute.apply(this, arguments);
+    // Each remover notes the attribute it is about to take away (found from its arguments).
+    const find = {
+      removeAttribute: (self, name) => self.getAttributeNode(name),
+      removeAttributeNS: (self, ns, name) => self.getAttributeNodeNS(ns, name),
+      removeAttributeNode: (self, attr) => (attr && attr.ownerElement === self ? attr : null),
+      toggleAttribute: (self, name, force) => (force ? null : self.getAttributeNode(name)),
+      removeNamedItem: (self, name) => self.getNamedItem(name),
+      removeNamedItemNS: (self, ns, name) => self.getNamedItemNS(ns, name),
     };
-    element.removeAttributeNS = function (ns, name) {
-      note(this.getAttributeNodeNS(ns, name));
-      return base.removeAttributeNS.apply(this, arguments);
-    };
-    element.removeAttributeNode = function (attr) {
-      if (attr && attr.ownerElement === this) note(attr);
-      return base.removeAttributeNode.apply(this, arguments);
-    };
-    element.toggleAttribute = function (name, force) {
-      if (!force) note(this.getAttributeNode(name));
-      return base.toggleAttribute.apply(this, arguments);
-    };
-    map.removeNamedItem = function (name) {
-      note(this.getNamedItem(name));
-      return base.removeNamedItem.apply(this, arguments);
-    };
-    map.removeNamedItemNS = function (ns, name) {
-      note(this.getNamedItemNS(ns, name));
-      return base.removeNamedItemNS.apply(this, arguments);
-    };
+    for (const [owner, name] of replaced) {
+      owner[name] = function (...args) {
+        note(find[name](this, ...args));
+        return base[name].apply(this, args);
+      };
+    }
     return () => { for (const [owner, name, fn] of replaced) owner[name] = fn; };
   }
   // The noted place of the attribute a record removed, the latest not yet used by this revert.

@@ -172,10 +172,10 @@
     }
     return { all: true };
   }
-  function applySelection(spec) {
+  function applySelection(where) {
     const range = document.createRange();
-    if (spec.all) range.selectNodeContents(document.body);
-    else { range.setStart(nodeAt(spec.start), spec.so); range.setEnd(nodeAt(spec.end), spec.eo); }
+    if (where.all) range.selectNodeContents(document.body);
+    else { range.setStart(nodeAt(where.start), where.so); range.setEnd(nodeAt(where.end), where.eo); }
     const sel = getSelection();
     sel.removeAllRanges();
     sel.addRange(range);
@@ -264,34 +264,36 @@
     justifyleft: ['align', 'left'], justifycenter: ['align', 'center'], justifyright: ['align', 'right'],
     justifyfull: ['align', 'justify'],
   };
+  // The values of one property over the visible characters of the original selection.
+  function selectedValues(result, property) {
+    return result.values[property].filter((v, i) => current.original.selected[i]);
+  }
+  function listTag(lower) {
+    return lower === 'insertorderedlist' ? 'OL' : lower === 'insertunorderedlist' ? 'UL' : null;
+  }
   // Whether the command took on every visible character of the original selection: a toggle
   // left them all on or all off, a list put them all in its kind of list or took them all out,
   // a justification aligned them all. Null for commands without such a rule.
   function uniform(command, result) {
     const lower = command.toLowerCase();
-    const picked = (p) => result.values[p].filter((v, i) => current.original.selected[i]);
-    let values, target;
-    if (lower === 'insertorderedlist' || lower === 'insertunorderedlist') {
-      const tag = lower === 'insertorderedlist' ? 'OL' : 'UL';
-      values = picked('list').map((v) => v.startsWith(tag));
-      return values.every((v) => v) || values.every((v) => !v);
+    const tag = listTag(lower);
+    if (tag) {
+      const listed = selectedValues(result, 'list').map((v) => v.startsWith(tag));
+      return listed.every((v) => v) || listed.every((v) => !v);
     }
-    if (!ON[lower]) return null;
-    [values, target] = [picked(ON[lower][0]), ON[lower][1]];
-    if (lower.startsWith('justify')) return values.every((v) => v === target);
-    return values.every((v) => v === target) || values.every((v) => v !== target);
+    const on = ON[lower];
+    if (!on) return null;
+    const values = selectedValues(result, on[0]);
+    return values.every((v) => v === on[1]) || (!lower.startsWith('justify') && values.every((v) => v !== on[1]));
   }
   // What a toggle's state should say after the command: on when every visible character of the
   // original selection has it.
   function soundState(command, result) {
     const lower = command.toLowerCase();
-    const chosen = (p) => result.values[p].filter((v, i) => current.original.selected[i]);
-    if (lower === 'insertorderedlist' || lower === 'insertunorderedlist') {
-      const tag = lower === 'insertorderedlist' ? 'OL' : 'UL';
-      return chosen('list').every((v) => v.startsWith(tag));
-    }
+    const tag = listTag(lower);
+    if (tag) return selectedValues(result, 'list').every((v) => v.startsWith(tag));
     const on = ON[lower];
-    return !!on && chosen(on[0]).every((v) => v === on[1]);
+    return !!on && selectedValues(result, on[0]).every((v) => v === on[1]);
   }
 
   // ---- One case -------------------------------------------------------------------------------
@@ -307,10 +309,10 @@
     prepareDocument(seed, html, threshold, fresh) {
       window.__zo.setFormatThreshold(threshold);
       document.body.innerHTML = html;
-      const spec = seed ? selectionOf(seed) : { all: true };
-      applySelection(spec);
+      const where = seed ? selectionOf(seed) : { all: true };
+      applySelection(where);
       if (fresh) current = { seed, original: read(getSelection().getRangeAt(0)), runs: {} };
-      return JSON.stringify({ html, selection: spec, selected: getSelection().toString() });
+      return JSON.stringify({ html, selection: where, selected: getSelection().toString() });
     },
     // Reads what the command left.
     after(mode, state, command) {
