@@ -9,12 +9,18 @@ install(TARGETS ZoHTML EXPORT ZoHTMLTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Public headers keep their folder, so "engine/WebBrowser.h" resolves under include/ZoHTML.
-# The engine backend's header is internal: it names Qt WebEngine, which users need not have.
-foreach(_zo_folder engine editor htmledit)
-  file(GLOB _zo_headers "${PROJECT_SOURCE_DIR}/${_zo_folder}/*.h")
-  list(FILTER _zo_headers EXCLUDE REGEX "/WebEngineBackend\\.h$")
-  install(FILES ${_zo_headers} DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/ZoHTML/${_zo_folder}")
+# Public headers keep their folder, so "engine/WebBrowser.h" resolves under include/ZoHTML. Only
+# these are installed: the engine's private wing (engine/webengine/) names Qt WebEngine, which
+# users need not have, and is no part of the interface.
+set(ZOHTML_PUBLIC_HEADERS
+  engine/EngineBackend.h engine/EngineCommands.h engine/EngineErrors.h engine/EngineInterfaces.h
+  engine/EngineRuntime.h engine/EventWait.h engine/ExceptionGuard.h engine/FileSave.h engine/WebBrowser.h
+  editor/StringList.h editor/ZoHTMLEditor.h
+  htmledit/EditCommander.h htmledit/HistoryBase.h htmledit/HistoryFile.h htmledit/HtmlEdit.h
+  htmledit/HtmlEditRegistry.h)
+foreach(_zo_header ${ZOHTML_PUBLIC_HEADERS})
+  get_filename_component(_zo_folder "${_zo_header}" DIRECTORY)
+  install(FILES "${PROJECT_SOURCE_DIR}/${_zo_header}" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/ZoHTML/${_zo_folder}")
 endforeach()
 
 install(EXPORT ZoHTMLTargets NAMESPACE ZoHTML:: DESTINATION "${ZOHTML_CMAKE_DIR}")

@@ -1,9 +1,12 @@
 // TZoHTMLEditor: the WYSIWYG HTML editor control over the embedded browser.
 #include "editor/ZoHTMLEditor.h"
 
+#include "engine/EngineCommands.h"
 #include "engine/EngineInterfaces.h"
 #include "engine/EngineRuntime.h"
+#include "engine/EventWait.h"
 #include "engine/ExceptionGuard.h"
+#include "engine/FileSave.h"
 #include "engine/WebBrowser.h"
 
 #include <QAction>
@@ -20,7 +23,6 @@
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -400,21 +402,17 @@ void TZoHTMLEditor::InternalOnBrowserCommandStateChange(QObject *ASender, int Co
     Q_UNUSED(Enable)
     if (!HasDocument())
         return;
-    static const struct {
-        const char *Name;
-        bool TZoHTMLEditor::*Field;
-    } States[] = {
-        {"Bold", &TZoHTMLEditor::FIsBold},
-        {"Underline", &TZoHTMLEditor::FIsUnderLine},
-        {"Italic", &TZoHTMLEditor::FIsItalic},
-        {"JustifyLeft", &TZoHTMLEditor::FIsAlignLeft},
-        {"JustifyRight", &TZoHTMLEditor::FIsAlignRight},
-        {"JustifyCenter", &TZoHTMLEditor::FIsAlignCenter},
-        {"insertunorderedlist", &TZoHTMLEditor::FIsBulletedList},
-        {"insertorderedlist", &TZoHTMLEditor::FIsNumberedList},
+    // The tool bar's states in the engine table's order: Bold, Underline, Italic, the three
+    // alignments, then the two lists.
+    bool TZoHTMLEditor::*const Fields[] = {
+        &TZoHTMLEditor::FIsBold, &TZoHTMLEditor::FIsUnderLine, &TZoHTMLEditor::FIsItalic,
+        &TZoHTMLEditor::FIsAlignLeft, &TZoHTMLEditor::FIsAlignRight, &TZoHTMLEditor::FIsAlignCenter,
+        &TZoHTMLEditor::FIsBulletedList, &TZoHTMLEditor::FIsNumberedList,
     };
-    for (const auto &State : States)
-        this->*State.Field = GetDocument()->queryCommandState(QString::fromLatin1(State.Name));
+    const QList<TEngineCommand> &States = EngineCommands::ToolbarStates();
+    static_assert(std::size(Fields) == 8, "one field per tool bar state");
+    for (qsizetype Index = 0; Index < States.size(); ++Index)
+        this->*Fields[Index] = GetDocument()->queryCommandState(EngineCommands::Name(States.at(Index)));
     if (OnCommandChange)
         OnCommandChange(this);
 }
@@ -428,24 +426,23 @@ void TZoHTMLEditor::LoadFromStream(QIODevice *AStream)
     // Checked before the current document is thrown away: a stream that cannot be read must not
     // cost the user the document.
     if (!AStream->isReadable())
-        throw EReadError(QStringLiteral("Stream read error: the stream is not open for reading"));
+        throw EReadError::FromStream(QStringLiteral("the stream is not open for reading"));
     FHTMLEditor->Navigate(QStringLiteral("about:blank"));
     if (!HasDocument())
         return;
     if (!AStream->isSequential() && !AStream->seek(0))
-        throw EReadError(QStringLiteral("Stream read error: %1").arg(AStream->errorString()));
+        throw EReadError::FromStream(AStream->errorString());
     // The events pumped here may destroy the control; the wait must then end without touching it.
+    // Input is delivered: the blank document may take a while, and the window stays usable.
     QPointer<TZoHTMLEditor> Self(this);
-    const QDeadlineTimer Deadline(BlankPageTimeout);
-    while (FHTMLEditor->ReadyState() < READYSTATE_INTERACTIVE) {
-        if (Deadline.hasExpired())
-            throw EOleException(QStringLiteral("The HTML engine did not prepare a blank document in time"));
-        QEventLoop Loop;
-        QTimer::singleShot(10, &Loop, &QEventLoop::quit);
-        Loop.exec();
-        if (!Self)
-            return;
-    }
+    const bool Ready = TEventWait(TInputPolicy::DeliverUserInput)
+                           .PollEvery(10)
+                           .Until([&] { return !Self || FHTMLEditor->ReadyState() >= READYSTATE_INTERACTIVE; },
+                                  BlankPageTimeout);
+    if (!Self)
+        return;
+    if (!Ready)
+        throw EOleException::NotInTime(QStringLiteral("prepare a blank document"));
     // The events pumped above may have taken the document away; there is then nothing to load into.
     if (const auto Persist = Supports<IPersistStreamInit>(FHTMLEditor->Document()))
         Persist->Load(AStream);
@@ -458,7 +455,7 @@ void TZoHTMLEditor::LoadFromFile(const QString &AFileName)
         return;
     QFile File(AFileName);
     if (!File.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(NativeName(AFileName), File.errorString()));
+        throw EFOpenError(NativeName(AFileName), File.errorString());
     LoadFromStream(&File);
 }
 
@@ -478,9 +475,9 @@ void TZoHTMLEditor::SaveToStream(QIODevice *AStream)
     if (!AStream || !HasDocument())
         return;
     if (!AStream->isWritable())
-        throw EWriteError(QStringLiteral("Stream write error: the stream is not open for writing"));
+        throw EWriteError::FromStream(QStringLiteral("the stream is not open for writing"));
     if (!AStream->isSequential() && !AStream->seek(0))
-        throw EWriteError(QStringLiteral("Stream write error: %1").arg(AStream->errorString()));
+        throw EWriteError::FromStream(AStream->errorString());
     Supports<IPersistStreamInit>(FHTMLEditor->Document())->Save(AStream, true);
 }
 
@@ -489,18 +486,8 @@ void TZoHTMLEditor::SaveToFile(const QString &AFileName)
     // Without a document there is nothing to write, and an existing file keeps its content.
     if (!HasDocument())
         return;
-    // The document goes to a temporary file beside the target, which replaces the target only
-    // once everything is written: a failed save leaves the previous file as it was.
-    QSaveFile File(AFileName);
-    if (!File.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(NativeName(AFileName), File.errorString()));
-    SaveToStream(&File);
-    // What is still buffered is written first: the file's own commit does not notice a failing
-    // final write and would let the incomplete file replace the old one. Uncommitted, the
-    // temporary file is removed.
-    const bool Written = File.flush() && File.error() == QFileDevice::NoError;
-    if (!Written || !File.commit())
-        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(NativeName(AFileName), File.errorString()));
+    // A failed save leaves the previous file as it was.
+    FileSave::Atomically(AFileName, NativeName(AFileName), [this](QIODevice *AFile) { SaveToStream(AFile); });
 }
 
 void TZoHTMLEditor::SaveAs()

@@ -5,3 +5,49 @@ Exception::Exception(const QString &AMessage)
     : FMessage(AMessage), FUtf8(AMessage.toUtf8())
 {
 }
+
+EOleException EOleException::DocumentReplaced()
+{
+    return EOleException(QStringLiteral("The document has been replaced by another document"));
+}
+
+EOleException EOleException::RendererEnded()
+{
+    return EOleException(
+        QStringLiteral("The HTML engine's renderer process ended; the document is lost. Reload it to continue."));
+}
+
+EOleException EOleException::NoAnswer(int AMilliseconds)
+{
+    return EOleException(QStringLiteral("The HTML engine did not answer within %1 ms").arg(AMilliseconds));
+}
+
+EOleException EOleException::NotInTime(const QString &AWhat)
+{
+    return EOleException(QStringLiteral("The HTML engine did not %1 in time").arg(AWhat));
+}
+
+EFOpenError::EFOpenError(const QString &AFileName, const QString &AReason)
+    : EStreamError(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, AReason))
+{
+}
+
+EFCreateError::EFCreateError(const QString &AFileName, const QString &AReason)
+    : EStreamError(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, AReason))
+{
+}
+
+EReadError EReadError::FromStream(const QString &AReason)
+{
+    return EReadError(QStringLiteral("Stream read error: %1").arg(AReason));
+}
+
+EWriteError EWriteError::FromStream(const QString &AReason)
+{
+    return EWriteError(QStringLiteral("Stream write error: %1").arg(AReason));
+}
+
+EWriteError EWriteError::FromFile(const QString &AFileName, const QString &AReason)
+{
+    return EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, AReason));
+}

@@ -25,6 +25,12 @@ class EOleException : public Exception
 {
 public:
     using Exception::Exception;
+
+    // The failures every engine call can meet, each worded once.
+    static EOleException DocumentReplaced();
+    static EOleException RendererEnded();
+    static EOleException NoAnswer(int AMilliseconds);
+    static EOleException NotInTime(const QString &AWhat);
 };
 
 // An object asked for an interface that it does not offer.
@@ -40,25 +46,31 @@ class EStreamError : public Exception
 public:
     using Exception::Exception;
 };
+// The file names in these messages are shown as given; callers pass the name the user knows.
 class EFOpenError : public EStreamError
 {
 public:
     using EStreamError::EStreamError;
+    EFOpenError(const QString &AFileName, const QString &AReason);
 };
 class EFCreateError : public EStreamError
 {
 public:
     using EStreamError::EStreamError;
+    EFCreateError(const QString &AFileName, const QString &AReason);
 };
 class EReadError : public EStreamError
 {
 public:
     using EStreamError::EStreamError;
+    static EReadError FromStream(const QString &AReason);
 };
 class EWriteError : public EStreamError
 {
 public:
     using EStreamError::EStreamError;
+    static EWriteError FromStream(const QString &AReason);
+    static EWriteError FromFile(const QString &AFileName, const QString &AReason);
 };
 
 // A call of an operation that a base class leaves to its descendants.

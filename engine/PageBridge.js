@@ -1,11 +1,13 @@
 // The engine layer's agent inside the page. It runs in the application's isolated world (the
 // page's own scripts never run), keeps the objects that C++ holds as handles, answers the
 // engine calls and reports selection and content changes through the console channel.
+// __zoConfig comes from the C++ side: the report token, the command states a report carries (in
+// the C++ command table's order) and the operations the C++ side calls.
 (function () {
   'use strict';
   if (window.__zo) { window.__zo.install(); return; }
 
-  const TOKEN = '@@TOKEN@@';
+  const TOKEN = __zoConfig.token;
   // Elements that the user selects as one object rather than as text.
   const CONTROL_TAGS = new Set(['IMG', 'TABLE', 'HR', 'INPUT', 'BUTTON', 'SELECT', 'TEXTAREA',
     'OBJECT', 'EMBED', 'IFRAME', 'VIDEO', 'AUDIO', 'CANVAS']);
@@ -34,10 +36,10 @@
 
   // Timers do not run in a page whose own scripts are off, so every change is reported at once;
   // the C++ side coalesces the reports into one notification per pass of its event loop.
-  // In design mode the report carries the common command states (the C++ side's list, filled in
-  // when the agent is installed), so the refresh it causes needs no further call to the page: a
-  // call made right after a key press waits behind the page's next frame.
-  const COMMON_STATES = JSON.parse('@@COMMON_STATES@@');
+  // In design mode the report carries the command states of the configuration, so the refresh it
+  // causes needs no further call to the page: a call made right after a key press waits behind
+  // the page's next frame.
+  const COMMON_STATES = __zoConfig.states;
   function notify() {
     let states = '';
     if (document.designMode === 'on' && document.body) {
@@ -115,11 +117,13 @@
   }
 
   // The engine's formatting commands take time that grows with the square of the selection; over
-  // a selection of at least this many characters the agent formats by itself (0: always, -1: never).
-  let formatThreshold = 2000;
+  // a selection of at least settings.formatThreshold characters the agent formats by itself (0:
+  // always, -1: never).
+  const settings = { formatThreshold: 2000 };
   // Whether the range holds at least formatThreshold characters; stops counting there, so the
   // answer costs no more than that however large the selection is.
   function isLarge(range) {
+    const formatThreshold = settings.formatThreshold;
     if (!range || range.collapsed || formatThreshold < 0) return false;
     if (formatThreshold === 0) return true;
     if (range.startContainer === range.endContainer && range.startContainer.nodeType === 3)
@@ -359,8 +363,10 @@
       return found;
     },
     release: () => {},
-    spin: (ms) => { const end = Date.now() + ms; while (Date.now() < end) {} return true; },
   };
+  // The C++ side's list and this table must name the same operations.
+  for (const name of __zoConfig.operations)
+    if (typeof ops[name] !== 'function') throw new Error('The agent lacks the operation ' + name);
 
   function install() {
     document.removeEventListener('selectionchange', notify);
@@ -410,7 +416,8 @@
 
   window.__zo = {
     install,
-    setFormatThreshold(count) { formatThreshold = count; },
+    ops,
+    settings,
     call(op, args, released) {
       for (const key of released) handles.delete(key);
       const fn = ops[op];

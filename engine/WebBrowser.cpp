@@ -1,9 +1,7 @@
 // TWebBrowser: the browser control widget.
 #include "engine/WebBrowser.h"
 
-#include "engine/EngineRuntime.h"
 #include "engine/ExceptionGuard.h"
-#include "engine/WebEngineBackend.h"
 
 #include <QVBoxLayout>
 
@@ -58,7 +56,7 @@ TWebBrowser::TWebBrowser(QWidget *AOwner)
 {
     auto *Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
-    FBackend = GFactory ? GFactory(this) : TWebEngineBackend::Create(this);
+    FBackend = GFactory ? GFactory(this) : CreateWebEngineBackend(this);
     FBackend->FCommandStateChanged = [this](int ACommand, bool AEnable) {
         // The handler's failures end in the application's display, never in Qt's event delivery.
         RunGuarded([&] {

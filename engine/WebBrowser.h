@@ -2,26 +2,10 @@
 // document through an engine backend (the real engine, or a recording fake in tests).
 #pragma once
 
-#include "engine/EngineInterfaces.h"
+#include "engine/EngineBackend.h"
 
 #include <QWidget>
 #include <functional>
-#include <memory>
-
-// What a browser control needs of an engine: the browser interface, the widget that shows the
-// document, and a way to say that command states may have changed.
-class TEngineBackend : public virtual IWebBrowser2
-{
-public:
-    // The widget that shows the document, placed inside the browser control; null when the
-    // engine shows nothing (the recording fake).
-    virtual QWidget *DocumentWindow() = 0;
-    // Set by the browser control; the engine calls it with (command, enable) whenever the
-    // selection or the content may have changed.
-    std::function<void(int, bool)> FCommandStateChanged;
-};
-using TEngineBackendPtr = std::shared_ptr<TEngineBackend>;
-using TEngineFactory = std::function<TEngineBackendPtr(QWidget *AHost)>;
 
 class TWebBrowser : public QWidget
 {

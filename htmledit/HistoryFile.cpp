@@ -40,8 +40,8 @@ void THistoryFile::Open()
     const bool Exists = !FFilename.isEmpty() && QFileInfo::exists(FFilename);
     auto Fail = [&](const QString &AReason) {
         if (Exists)
-            throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(Expanded, AReason));
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(Expanded, AReason));
+            throw EFOpenError(Expanded, AReason);
+        throw EFCreateError(Expanded, AReason);
     };
     if (FFilename.isEmpty())
         Fail(QStringLiteral("The file name is empty."));
@@ -74,5 +74,5 @@ void THistoryFile::Write(const QString &AText)
     QByteArray Bytes(AText.size() * 2, Qt::Uninitialized);
     qToLittleEndian<char16_t>(AText.utf16(), AText.size(), Bytes.data());
     if (FFileStream->write(Bytes) != Bytes.size())
-        throw EWriteError(QStringLiteral("Stream write error. %1").arg(FFileStream->errorString()));
+        throw EWriteError::FromStream(FFileStream->errorString());
 }

@@ -2,16 +2,15 @@
 #include "htmledit/HtmlEdit.h"
 
 #include "engine/EngineRuntime.h"
+#include "engine/EventWait.h"
 #include "engine/ExceptionGuard.h"
+#include "engine/FileSave.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
 #include <QtEndian>
 
@@ -65,22 +64,12 @@ THtmlEdit::~THtmlEdit()
 
 void THtmlEdit::WaitForBlankDocument()
 {
-    auto Ready = [this] { return Document() && ReadyState() == READYSTATE_COMPLETE; };
-    if (Ready())
-        return;
-    // The engine delivers its first document asynchronously; wait in a local loop that leaves
-    // user input queued, checking on a short timer so that a quiet queue cannot stall us.
-    QEventLoop Loop;
-    QElapsedTimer Elapsed;
-    Elapsed.start();
-    QTimer Poll;
-    QObject::connect(&Poll, &QTimer::timeout, &Loop, [&] {
-        if (Ready() || Elapsed.elapsed() >= DocumentTimeout)
-            Loop.quit();
-    });
-    Poll.start(10);
-    Loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!Ready())
+    // The engine delivers its first document asynchronously. User input stays queued meanwhile;
+    // the condition is polled, as no signal reports it.
+    const bool Ready = TEventWait(TInputPolicy::HoldUserInput)
+                           .PollEvery(10)
+                           .Until([this] { return Document() && ReadyState() == READYSTATE_COMPLETE; }, DocumentTimeout);
+    if (!Ready)
         throw EOleException(QStringLiteral("The browser's blank document did not arrive within %1 seconds")
                                 .arg(DocumentTimeout / 1000.0));
 }
@@ -146,8 +135,7 @@ void THtmlEdit::LoadFromFile(const QString &AFileName)
         return;
     QFile File(AFileName);
     if (!File.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
-                              .arg(QFileInfo(AFileName).absoluteFilePath(), File.errorString()));
+        throw EFOpenError(QFileInfo(AFileName).absoluteFilePath(), File.errorString());
     LoadFromStream(&File);
 }
 
@@ -166,8 +154,7 @@ void THtmlEdit::LoadFromStream(QIODevice *AHtmlStrem)
         Bytes = AHtmlStrem->read(Count);
         // A stream that delivers less than it promised is reported, and the document stays.
         if (Bytes.size() != Count)
-            throw EReadError(QStringLiteral("Stream read error: %1 of %2 bytes could be read")
-                                 .arg(Bytes.size()).arg(Count));
+            throw EReadError::FromStream(QStringLiteral("%1 of %2 bytes could be read").arg(Bytes.size()).arg(Count));
     }
     // Two bytes to a character; a final odd byte makes no character and is dropped.
     QString Text(Bytes.size() / 2, Qt::Uninitialized);
@@ -179,26 +166,15 @@ void THtmlEdit::LoadFromStream(QIODevice *AHtmlStrem)
 
 void THtmlEdit::SaveToFile(const QString &FileName)
 {
-    // Written beside the target and renamed over it only when complete: a failed save leaves
-    // the old file as it was.
-    QSaveFile File(FileName);
-    if (!File.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                                .arg(QFileInfo(FileName).absoluteFilePath(), File.errorString()));
-    SaveToStream(&File);
-    // The buffered rest is flushed and checked first: commit() does not notice a failing final
-    // write and would let a cut-off file replace the old one. Uncommitted, it is discarded.
-    const bool Written = File.flush() && File.error() == QFileDevice::NoError;
-    if (!Written || !File.commit())
-        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2")
-                              .arg(QFileInfo(FileName).absoluteFilePath(), File.errorString()));
+    // A failed save leaves the old file as it was.
+    FileSave::Atomically(FileName, QFileInfo(FileName).absoluteFilePath(), [this](QIODevice *AFile) { SaveToStream(AFile); });
 }
 
 void THtmlEdit::SaveToStream(QIODevice *Stream)
 {
     const QByteArray Bytes = ToUtf16LE(GetHTML());
     if (Stream->write(Bytes) != Bytes.size())
-        throw EWriteError(QStringLiteral("Stream write error. %1").arg(Stream->errorString()));
+        throw EWriteError::FromStream(Stream->errorString());
 }
 
 QString THtmlEdit::GetHTML()

@@ -307,7 +307,7 @@
     },
     // The same with a given document (a seed of 0 selects the whole body).
     prepareDocument(seed, html, threshold, fresh) {
-      window.__zo.setFormatThreshold(threshold);
+      window.__zo.settings.formatThreshold = threshold;
       document.body.innerHTML = html;
       const where = seed ? selectionOf(seed) : { all: true };
       applySelection(where);

@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "engine/ExceptionGuard.h"
-#include "engine/WebEngineBackend.h"
+#include "engine/webengine/WebEngineBackend.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -39,7 +39,7 @@ bool TestSupport::WaitForDocument(TWebBrowser *ABrowser, int ATimeout)
 
 QVariant TestSupport::Evaluate(TWebBrowser *ABrowser, const QString &AScript)
 {
-    return BackendOf(ABrowser)->EvaluateForTest(AScript);
+    return BackendOf(ABrowser)->Transport().Evaluate(AScript);
 }
 
 QWidget *TestSupport::FocusForTyping(TWebBrowser *ABrowser, int ATimeout)
@@ -149,7 +149,7 @@ QString TestSupport::RenderSignature(TWebBrowser *ABrowser)
 
 void TestSupport::SetFormatThreshold(TWebBrowser *ABrowser, int ACharacters)
 {
-    Evaluate(ABrowser, QStringLiteral("window.__zo.setFormatThreshold(%1)").arg(ACharacters));
+    Evaluate(ABrowser, QStringLiteral("window.__zo.settings.formatThreshold = %1").arg(ACharacters));
 }
 
 void TestSupport::LoadDesignDocument(TWebBrowser *ABrowser, const QByteArray &ABody, int AThreshold)

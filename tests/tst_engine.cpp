@@ -5,7 +5,7 @@
 
 #include "engine/EngineRuntime.h"
 #include "engine/WebBrowser.h"
-#include "engine/WebEngineBackend.h"
+#include "engine/webengine/WebEngineBackend.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -243,10 +243,10 @@ private slots:
         auto Backend = std::dynamic_pointer_cast<TWebEngineBackend>(FBrowser->DefaultInterface());
         const auto Ended = [](qint64 APid) { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(APid)); };
         LoadBytes("<html><body><p>small</p></body></html>");
-        const qint64 Small = Backend->RendererPid();
+        const qint64 Small = Backend->Transport().RendererPid();
         QVERIFY(Small > 0);
         LoadBytes("<html><body><p>small again</p></body></html>");
-        QCOMPARE(Backend->RendererPid(), Small);
+        QCOMPARE(Backend->Transport().RendererPid(), Small);
 
         // A large file with a picture beside it: the picture still resolves into the file's folder.
         QImage Picture(8, 8, QImage::Format_RGB32);
@@ -261,7 +261,7 @@ private slots:
         File.close();
         QVERIFY(File.open(QIODevice::ReadOnly));
         Supports<IPersistStreamInit>(FBrowser->Document())->Load(&File);
-        const qint64 LargePid = Backend->RendererPid();
+        const qint64 LargePid = Backend->Transport().RendererPid();
         QVERIFY(LargePid > 0 && LargePid != Small);
         QCOMPARE(SaveBytes().count("<p>"), Large.count("<p>"));
         QTRY_VERIFY(Evaluate(FBrowser.get(), QStringLiteral("document.images[0].complete && document.images[0].naturalWidth === 8")).toBool());
@@ -269,7 +269,7 @@ private slots:
 
         // What the large document left behind goes with its renderer.
         LoadBytes("<html><body><p>small after large</p></body></html>");
-        QVERIFY(Backend->RendererPid() != LargePid);
+        QVERIFY(Backend->Transport().RendererPid() != LargePid);
         QCOMPARE(BodyHTML(FBrowser.get()), QStringLiteral("<p>small after large</p>"));
         QTRY_VERIFY(Ended(LargePid));
     }
@@ -305,12 +305,15 @@ private slots:
     void unansweredCallRaisesWithinItsDeadline()
     {
         auto Backend = std::dynamic_pointer_cast<TWebEngineBackend>(FBrowser->DefaultInterface());
-        const int Before = TWebEngineBackend::CallTimeout();
-        TWebEngineBackend::SetCallTimeout(300);
+        // An operation that keeps the page busy, added for this test only.
+        Evaluate(FBrowser.get(), QStringLiteral("window.__zo.ops.spin = (ms) => { const end = Date.now() + ms; "
+                                                "while (Date.now() < end) {} return true; }"));
+        const int Before = TPageTransport::CallTimeout();
+        TPageTransport::SetCallTimeout(300);
         QElapsedTimer Timer;
         Timer.start();
-        QVERIFY_THROWS_EXCEPTION(EOleException, Backend->Call(QStringLiteral("spin"), {3000}));
-        TWebEngineBackend::SetCallTimeout(Before);
+        QVERIFY_THROWS_EXCEPTION(EOleException, Backend->Transport().CallByName(QStringLiteral("spin"), {3000}));
+        TPageTransport::SetCallTimeout(Before);
         QVERIFY(Timer.elapsed() < 2500);
     }
 
@@ -318,7 +321,7 @@ private slots:
     {
         auto Backend = std::dynamic_pointer_cast<TWebEngineBackend>(FBrowser->DefaultInterface());
         auto Document = Doc();
-        Backend->CrashRendererForTest();
+        Backend->Transport().CrashRenderer();
         QVERIFY_THROWS_EXCEPTION(EOleException, Document->body()->innerHTML());
     }
 

@@ -1,5 +1,5 @@
 // The engine's own dialogs.
-#include "engine/EngineDialogs.h"
+#include "engine/webengine/EngineDialogs.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -18,9 +18,10 @@
 
 namespace {
 
-// A small modal dialog with one line of input and OK / Cancel.
+// A small modal dialog with one line of input and OK / Cancel; with ABrowseName, a button of that
+// name beside the line chooses a picture file for it.
 QString AskLine(QWidget *AParent, const QString &ATitle, const QString &ALabel, const QString &AName,
-                const QString &AInitial, bool ABrowse)
+                const QString &AInitial, const QString &ABrowseName)
 {
     QDialog Dialog(AParent);
     Dialog.setObjectName(AName + QStringLiteral("Dialog"));
@@ -32,9 +33,9 @@ QString AskLine(QWidget *AParent, const QString &ATitle, const QString &ALabel, 
     Edit->setMinimumWidth(320);
     Row->addWidget(new QLabel(ALabel, &Dialog));
     Row->addWidget(Edit);
-    if (ABrowse) {
+    if (!ABrowseName.isEmpty()) {
         auto *Browse = new QPushButton(QObject::tr("Browse..."), &Dialog);
-        Browse->setObjectName(QStringLiteral("pictureBrowse"));
+        Browse->setObjectName(ABrowseName);
         QObject::connect(Browse, &QPushButton::clicked, &Dialog, [&Dialog, Edit] {
             const QString File = QFileDialog::getOpenFileName(
                 &Dialog, QObject::tr("Choose a picture"), QString(),
@@ -60,7 +61,7 @@ QString AskLine(QWidget *AParent, const QString &ATitle, const QString &ALabel, 
 QString EngineDialogs::AskPicture(QWidget *AParent)
 {
     const QString Source = AskLine(AParent, QObject::tr("Picture"), QObject::tr("Picture source:"),
-                                   QStringLiteral("pictureSource"), QString(), true);
+                                   QStringLiteral("pictureSource"), QString(), QStringLiteral("pictureBrowse"));
     if (Source.isEmpty())
         return QString();
     // A typed path is a local file; anything with a scheme is taken as a URL.
@@ -73,7 +74,7 @@ QString EngineDialogs::AskPicture(QWidget *AParent)
 QString EngineDialogs::AskHyperlink(QWidget *AParent, const QString &AInitial)
 {
     QString URL = AskLine(AParent, QObject::tr("Hyperlink"), QObject::tr("URL:"),
-                          QStringLiteral("hyperlinkURL"), AInitial, false);
+                          QStringLiteral("hyperlinkURL"), AInitial, QString());
     // The prompt's own "http://" left alone means no link.
     if (URL == QLatin1String("http://") || URL == QLatin1String("https://"))
         return QString();
@@ -143,6 +144,6 @@ void TFindDialog::FindNext()
     QPointer<QLabel> Status = FStatus;
     FSearch(Text, FMatchCase->isChecked(), FUp->isChecked(), [Status, Text](bool AFound) {
         if (Status)
-            Status->setText(AFound ? QString() : tr("Cannot find \"%1\".").arg(Text) + QStringLiteral(" (not found)"));
+            Status->setText(AFound ? QString() : tr("\"%1\" was not found.").arg(Text));
     });
 }

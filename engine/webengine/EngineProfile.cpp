@@ -1,5 +1,7 @@
 // The engine runtime: counted start and stop, the shared profile, its request filter and the
 // document scheme through which documents of any size load.
+#include "engine/webengine/EngineProfile.h"
+
 #include "engine/EngineRuntime.h"
 
 #include <QBuffer>
@@ -154,7 +156,7 @@ int OleInitializeCount()
     return GOleCount;
 }
 
-QWebEngineProfile *TEngineRuntime::Profile()
+QWebEngineProfile *TEngineProfile::Profile()
 {
     if (!GProfile) {
         // An off-the-record profile: the editors keep no cookies, cache or history on disk.
@@ -174,19 +176,19 @@ QWebEngineProfile *TEngineRuntime::Profile()
     return GProfile;
 }
 
-void TEngineRuntime::AddBrowser()
+void TEngineProfile::AddBrowser()
 {
     ++GBrowserCount;
 }
 
-void TEngineRuntime::RemoveBrowser()
+void TEngineProfile::RemoveBrowser()
 {
     if (GBrowserCount > 0)
         --GBrowserCount;
     ReleaseProfileWhenIdle();
 }
 
-QUrl TEngineRuntime::PublishDocument(const QByteArray &ABytes, const QString &AMimeCharset,
+QUrl TEngineProfile::PublishDocument(const QByteArray &ABytes, const QString &AMimeCharset,
                                      const QString &ALocalFile, bool AOwnRenderer)
 {
     TPublishedDocument Document{ABytes, AMimeCharset, QString()};
@@ -210,17 +212,17 @@ QUrl TEngineRuntime::PublishDocument(const QByteArray &ABytes, const QString &AM
     return URL;
 }
 
-void TEngineRuntime::WithdrawDocument(const QUrl &AURL)
+void TEngineProfile::WithdrawDocument(const QUrl &AURL)
 {
     GDocuments.remove(AURL.path());
 }
 
-QUrl TEngineRuntime::BlankURL()
+QUrl TEngineProfile::BlankURL()
 {
     return QUrl(QStringLiteral("%1://blank/").arg(SchemeText));
 }
 
-QString TEngineRuntime::SchemeName()
+QString TEngineProfile::SchemeName()
 {
     return QString::fromLatin1(SchemeText);
 }

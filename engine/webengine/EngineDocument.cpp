@@ -1,10 +1,9 @@
 // The document object model of the real engine.
-#include "engine/EngineDom.h"
-
-#include "engine/WebEngineBackend.h"
+#include "engine/webengine/EngineDocument.h"
 
 #include <QIODevice>
 #include <QVariantMap>
+#include <QWebEngineView>
 
 namespace {
 
@@ -12,23 +11,23 @@ namespace {
 class TEngineObject
 {
 public:
-    TEngineObject(const std::shared_ptr<TWebEngineBackend> &ABackend, int AGeneration)
-        : FBackend(ABackend), FGeneration(AGeneration) {}
+    TEngineObject(const std::shared_ptr<TDocumentOperations> &AOwner, int AGeneration)
+        : FBackend(AOwner), FGeneration(AGeneration) {}
 
 protected:
-    std::shared_ptr<TWebEngineBackend> Backend() const
+    std::shared_ptr<TDocumentOperations> Backend() const
     {
         auto Result = FBackend.lock();
         if (!Result)
             throw EOleException(QStringLiteral("The browser control that showed this document no longer exists"));
         return Result;
     }
-    QVariant Call(const QString &AOp, const QVariantList &AArgs = {}) const
+    QVariant Call(TAgentOp AOp, const QVariantList &AArgs = {}) const
     {
-        return Backend()->Call(AOp, AArgs, FGeneration);
+        return Backend()->Transport().Call(AOp, AArgs, FGeneration);
     }
 
-    std::weak_ptr<TWebEngineBackend> FBackend;
+    std::weak_ptr<TDocumentOperations> FBackend;
     int FGeneration;
 };
 
@@ -36,16 +35,16 @@ protected:
 class THandleObject : public TEngineObject
 {
 public:
-    THandleObject(const std::shared_ptr<TWebEngineBackend> &ABackend, int AGeneration, QString AHandle)
-        : TEngineObject(ABackend, AGeneration), FHandle(std::move(AHandle)) {}
+    THandleObject(const std::shared_ptr<TDocumentOperations> &AOwner, int AGeneration, QString AHandle)
+        : TEngineObject(AOwner, AGeneration), FHandle(std::move(AHandle)) {}
     ~THandleObject()
     {
         if (auto Backend = FBackend.lock())
-            Backend->ReleaseHandle(FHandle);
+            Backend->Transport().ReleaseHandle(FHandle);
     }
 
 protected:
-    QVariant CallOn(const QString &AOp, QVariantList AArgs = {}) const
+    QVariant CallOn(TAgentOp AOp, QVariantList AArgs = {}) const
     {
         AArgs.prepend(FHandle);
         return Call(AOp, AArgs);
@@ -63,13 +62,13 @@ class TEngineStyle : public IHTMLStyle, public THandleObject
 public:
     using THandleObject::THandleObject;
     ~TEngineStyle() override { FHandle.clear(); }
-    QVariant lineHeight() override { return CallOn(QStringLiteral("lineHeight")); }
+    QVariant lineHeight() override { return CallOn(TAgentOp::LineHeight); }
     void setLineHeight(const QVariant &AValue) override
     {
         // A number is written as a plain number, without a unit.
         QString Text = AValue.typeId() == QMetaType::Double ? QString::number(AValue.toDouble(), 'g', 15)
                                                             : AValue.toString();
-        CallOn(QStringLiteral("setLineHeight"), {Text});
+        CallOn(TAgentOp::SetLineHeight, {Text});
     }
 };
 
@@ -77,22 +76,22 @@ class TEngineElement : public IHTMLElement, public IHTMLElement2, public THandle
 {
 public:
     using THandleObject::THandleObject;
-    QString tagName() override { return CallOn(QStringLiteral("tagName")).toString(); }
-    QString outerHTML() override { return CallOn(QStringLiteral("outerHTML")).toString(); }
-    QString innerHTML() override { return CallOn(QStringLiteral("innerHTML")).toString(); }
-    void setInnerHTML(const QString &AValue) override { CallOn(QStringLiteral("setInnerHTML"), {AValue}); }
-    QString outerText() override { return CallOn(QStringLiteral("outerText")).toString(); }
-    QString innerText() override { return CallOn(QStringLiteral("innerText")).toString(); }
+    QString tagName() override { return CallOn(TAgentOp::TagName).toString(); }
+    QString outerHTML() override { return CallOn(TAgentOp::OuterHTML).toString(); }
+    QString innerHTML() override { return CallOn(TAgentOp::InnerHTML).toString(); }
+    void setInnerHTML(const QString &AValue) override { CallOn(TAgentOp::SetInnerHTML, {AValue}); }
+    QString outerText() override { return CallOn(TAgentOp::OuterText).toString(); }
+    QString innerText() override { return CallOn(TAgentOp::InnerText).toString(); }
     QString getAttribute(const QString &AName) override
     {
-        return CallOn(QStringLiteral("getAttribute"), {AName}).toString();
+        return CallOn(TAgentOp::GetAttribute, {AName}).toString();
     }
     std::shared_ptr<IHTMLStyle> style() override
     {
         // The style shares the element's handle; it must not release it.
         return std::make_shared<TEngineStyle>(Backend(), FGeneration, FHandle);
     }
-    int scrollHeight() override { return CallOn(QStringLiteral("scrollHeight")).toInt(); }
+    int scrollHeight() override { return CallOn(TAgentOp::ScrollHeight).toInt(); }
 
 protected:
     IHTMLElementCollectionPtr CollectionFrom(const QVariant &ADescriptor);
@@ -102,18 +101,18 @@ class TEngineCollection : public IHTMLElementCollection, public THandleObject
 {
 public:
     using THandleObject::THandleObject;
-    int length() override { return CallOn(QStringLiteral("collectionLength")).toInt(); }
+    int length() override { return CallOn(TAgentOp::CollectionLength).toInt(); }
     IInterfacePtr item(const QVariant &AName, const QVariant &AIndex) override
     {
         bool IsNumber = false;
         int Index = AIndex.isValid() ? AIndex.toInt(&IsNumber) : AName.toInt(&IsNumber);
         if (!IsNumber)
             throw EOleException(QStringLiteral("Only items by index are supported"));
-        return CreateEngineElement(Backend(), FGeneration, CallOn(QStringLiteral("collectionItem"), {Index}));
+        return CreateEngineElement(Backend(), FGeneration, CallOn(TAgentOp::CollectionItem, {Index}));
     }
     IInterfacePtr tags(const QVariant &ATagName) override
     {
-        const QVariant Descriptor = CallOn(QStringLiteral("collectionTags"), {ATagName.toString()});
+        const QVariant Descriptor = CallOn(TAgentOp::CollectionTags, {ATagName.toString()});
         return std::make_shared<TEngineCollection>(Backend(), FGeneration, HandleOf(Descriptor));
     }
 };
@@ -127,38 +126,38 @@ class TEngineTable : public TEngineElement, public IHTMLTable
 {
 public:
     using TEngineElement::TEngineElement;
-    IHTMLElementCollectionPtr rows() override { return CollectionFrom(CallOn(QStringLiteral("rows"))); }
+    IHTMLElementCollectionPtr rows() override { return CollectionFrom(CallOn(TAgentOp::Rows)); }
 };
 
 class TEngineTableRow : public TEngineElement, public IHTMLTableRow
 {
 public:
     using TEngineElement::TEngineElement;
-    IHTMLElementCollectionPtr cells() override { return CollectionFrom(CallOn(QStringLiteral("cells"))); }
+    IHTMLElementCollectionPtr cells() override { return CollectionFrom(CallOn(TAgentOp::Cells)); }
 };
 
 class TEngineTableCell : public TEngineElement, public IHTMLTableCell
 {
 public:
     using TEngineElement::TEngineElement;
-    int cellIndex() override { return CallOn(QStringLiteral("cellIndex")).toInt(); }
+    int cellIndex() override { return CallOn(TAgentOp::CellIndex).toInt(); }
 };
 
 class TEngineTextRange : public IHTMLTxtRange, public THandleObject
 {
 public:
     using THandleObject::THandleObject;
-    void pasteHTML(const QString &AHTML) override { CallOn(QStringLiteral("rangePaste"), {AHTML}); }
-    QString text() override { return CallOn(QStringLiteral("rangeText")).toString(); }
-    QString htmlText() override { return CallOn(QStringLiteral("rangeHtml")).toString(); }
-    void select() override { CallOn(QStringLiteral("rangeSelect")); }
+    void pasteHTML(const QString &AHTML) override { CallOn(TAgentOp::RangePaste, {AHTML}); }
+    QString text() override { return CallOn(TAgentOp::RangeText).toString(); }
+    QString htmlText() override { return CallOn(TAgentOp::RangeHtml).toString(); }
+    void select() override { CallOn(TAgentOp::RangeSelect); }
 };
 
 class TEngineControlRange : public IHTMLControlRange, public TEngineObject
 {
 public:
-    TEngineControlRange(const std::shared_ptr<TWebEngineBackend> &ABackend, int AGeneration, QVariantList AItems)
-        : TEngineObject(ABackend, AGeneration), FItems(std::move(AItems)) {}
+    TEngineControlRange(const std::shared_ptr<TDocumentOperations> &AOwner, int AGeneration, QVariantList AItems)
+        : TEngineObject(AOwner, AGeneration), FItems(std::move(AItems)) {}
     int length() override { return FItems.size(); }
     IHTMLElementPtr item(int AIndex) override
     {
@@ -176,12 +175,12 @@ class TEngineSelection : public IHTMLSelectionObject, public TEngineObject
 {
 public:
     using TEngineObject::TEngineObject;
-    QString type() override { return Call(QStringLiteral("selectionType")).toString(); }
-    void clear() override { Call(QStringLiteral("selectionClear")); }
-    void empty() override { Call(QStringLiteral("selectionEmpty")); }
+    QString type() override { return Call(TAgentOp::SelectionType).toString(); }
+    void clear() override { Call(TAgentOp::SelectionClear); }
+    void empty() override { Call(TAgentOp::SelectionEmpty); }
     IInterfacePtr createRange() override
     {
-        const QVariantMap Range = Call(QStringLiteral("createRange")).toMap();
+        const QVariantMap Range = Call(TAgentOp::CreateRange).toMap();
         if (Range.value(QStringLiteral("kind")).toString() == QLatin1String("control"))
             return std::make_shared<TEngineControlRange>(Backend(), FGeneration,
                                                          Range.value(QStringLiteral("items")).toList());
@@ -196,12 +195,12 @@ public:
     using TEngineObject::TEngineObject;
     void focus() override
     {
-        if (QWidget *Window = Backend()->DocumentWindow())
+        if (QWidget *Window = Backend()->Transport().View())
             Window->setFocus(Qt::OtherFocusReason);
-        Call(QStringLiteral("focus"));
+        Call(TAgentOp::Focus);
     }
-    void scrollBy(int AX, int AY) override { Call(QStringLiteral("scrollBy"), {AX, AY}); }
-    void scrollTo(int AX, int AY) override { Call(QStringLiteral("scrollTo"), {AX, AY}); }
+    void scrollBy(int AX, int AY) override { Call(TAgentOp::ScrollBy, {AX, AY}); }
+    void scrollTo(int AX, int AY) override { Call(TAgentOp::ScrollTo, {AX, AY}); }
 };
 
 class TEngineDocument : public IHTMLDocument2,
@@ -213,13 +212,13 @@ class TEngineDocument : public IHTMLDocument2,
 public:
     using TEngineObject::TEngineObject;
 
-    QString designMode() override { return Call(QStringLiteral("designMode")).toString(); }
+    QString designMode() override { return Call(TAgentOp::DesignMode).toString(); }
     void setDesignMode(const QString &AValue) override
     {
         const QString Lower = AValue.toLower();
         if (Lower != QLatin1String("on") && Lower != QLatin1String("off") && Lower != QLatin1String("inherit"))
             throw EOleException(QStringLiteral("Invalid argument: design mode \"%1\"").arg(AValue));
-        Call(QStringLiteral("setDesignMode"), {Lower == QLatin1String("on") ? QStringLiteral("on") : QStringLiteral("off")});
+        Call(TAgentOp::SetDesignMode, {Lower == QLatin1String("on") ? QStringLiteral("on") : QStringLiteral("off")});
     }
     bool execCommand(const QString &ACmdID, bool AShowUI, const QVariant &AValue) override
     {
@@ -231,7 +230,7 @@ public:
     }
     bool queryCommandEnabled(const QString &ACmdID) override
     {
-        return Call(QStringLiteral("queryCommandEnabled"), {ACmdID}).toBool();
+        return Call(TAgentOp::QueryCommandEnabled, {ACmdID}).toBool();
     }
     IHTMLSelectionObjectPtr selection() override
     {
@@ -240,23 +239,23 @@ public:
     IHTMLElementPtr body() override
     {
         return std::dynamic_pointer_cast<IHTMLElement>(
-            CreateEngineElement(Backend(), FGeneration, Call(QStringLiteral("body"))));
+            CreateEngineElement(Backend(), FGeneration, Call(TAgentOp::Body)));
     }
     IHTMLElementCollectionPtr all() override
     {
-        return std::make_shared<TEngineCollection>(Backend(), FGeneration, HandleOf(Call(QStringLiteral("all"))));
+        return std::make_shared<TEngineCollection>(Backend(), FGeneration, HandleOf(Call(TAgentOp::All)));
     }
-    QString charset() override { return Call(QStringLiteral("charset")).toString(); }
+    QString charset() override { return Call(TAgentOp::Charset).toString(); }
     void setCharset(const QString &AValue) override { Backend()->SetCharset(AValue, FGeneration); }
-    QString title() override { return Call(QStringLiteral("title")).toString(); }
-    void close() override { Call(QStringLiteral("close")); }
-    void clear() override { Call(QStringLiteral("clear")); }
+    QString title() override { return Call(TAgentOp::Title).toString(); }
+    void close() override { Call(TAgentOp::Close); }
+    void clear() override { Call(TAgentOp::Clear); }
     void write(const QVariantList &APsarray) override
     {
         QString Text;
         for (const QVariant &Item : APsarray)
             Text += Item.toString();
-        Call(QStringLiteral("write"), {Text});
+        Call(TAgentOp::Write, {Text});
     }
     IHTMLWindow2Ptr parentWindow() override { return std::make_shared<TEngineWindow>(Backend(), FGeneration); }
 
@@ -264,16 +263,16 @@ public:
     void Load(QIODevice *AStream) override
     {
         auto Owner = Backend();
-        if (FGeneration != Owner->Generation())
-            throw EOleException(QStringLiteral("The document has been replaced by another document"));
-        Owner->LoadDocument(AStream);
-        FGeneration = Owner->Generation();
+        if (FGeneration != Owner->Transport().Generation())
+            throw EOleException::DocumentReplaced();
+        Owner->Load(AStream);
+        FGeneration = Owner->Transport().Generation();
     }
     void Save(QIODevice *AStream, bool AClearDirty) override
     {
-        Backend()->SaveDocument(AStream, AClearDirty, FGeneration);
+        Backend()->Save(AStream, AClearDirty, FGeneration);
     }
-    bool IsDirty() override { return Backend()->IsDirty(); }
+    bool IsDirty() override { return Backend()->Transport().Dirty(); }
 
     // IOleCommandTarget: the engine's own command group knows the find dialog.
     void Exec(const QString &ACmdGroup, int ACmdID, int, QVariant *, QVariant *) override
@@ -310,7 +309,7 @@ public:
                 Items.append(QStringLiteral("\n"));
             write(Items);
         } else if (Name == QLatin1String("open"))
-            Call(QStringLiteral("write"), {QString()});
+            Call(TAgentOp::Write, {QString()});
         else
             throw EOleException(QStringLiteral("Unknown name: %1").arg(AName));
         return QVariant();
@@ -319,12 +318,12 @@ public:
 
 } // namespace
 
-IInterfacePtr CreateEngineDocument(const std::shared_ptr<TWebEngineBackend> &ABackend, int AGeneration)
+IInterfacePtr CreateEngineDocument(const std::shared_ptr<TDocumentOperations> &AOwner, int AGeneration)
 {
-    return std::make_shared<TEngineDocument>(ABackend, AGeneration);
+    return std::make_shared<TEngineDocument>(AOwner, AGeneration);
 }
 
-IInterfacePtr CreateEngineElement(const std::shared_ptr<TWebEngineBackend> &ABackend, int AGeneration,
+IInterfacePtr CreateEngineElement(const std::shared_ptr<TDocumentOperations> &AOwner, int AGeneration,
                                   const QVariant &ADescriptor)
 {
     const QVariantMap Map = ADescriptor.toMap();
@@ -333,10 +332,10 @@ IInterfacePtr CreateEngineElement(const std::shared_ptr<TWebEngineBackend> &ABac
         return nullptr;
     const QString Tag = Map.value(QStringLiteral("tag")).toString().toUpper();
     if (Tag == QLatin1String("TABLE"))
-        return std::make_shared<TEngineTable>(ABackend, AGeneration, Handle);
+        return std::make_shared<TEngineTable>(AOwner, AGeneration, Handle);
     if (Tag == QLatin1String("TR"))
-        return std::make_shared<TEngineTableRow>(ABackend, AGeneration, Handle);
+        return std::make_shared<TEngineTableRow>(AOwner, AGeneration, Handle);
     if (Tag == QLatin1String("TD") || Tag == QLatin1String("TH"))
-        return std::make_shared<TEngineTableCell>(ABackend, AGeneration, Handle);
-    return std::make_shared<TEngineElement>(ABackend, AGeneration, Handle);
+        return std::make_shared<TEngineTableCell>(AOwner, AGeneration, Handle);
+    return std::make_shared<TEngineElement>(AOwner, AGeneration, Handle);
 }

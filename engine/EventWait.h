@@ -1,0 +1,48 @@
+// Waiting for the engine inside a call: one local event loop, with its treatment of the user's
+// input chosen where it is used.
+#pragma once
+
+#include <QEventLoop>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+// What a local wait does with the user's keys and clicks while it runs.
+enum class TInputPolicy {
+    // They stay queued until the wait ends: nothing the user does runs inside the caller's call.
+    HoldUserInput,
+    // They are delivered as in the main loop: the caller must be ready to be re-entered (and to
+    // find its object destroyed).
+    DeliverUserInput,
+};
+
+// Runs a local event loop until a condition holds or a deadline passes. The loop checks the
+// condition whenever one of the signals given to WakeOn fires, and every PollEvery ms for
+// conditions that no signal reports.
+class TEventWait
+{
+public:
+    explicit TEventWait(TInputPolicy APolicy) : FPolicy(APolicy) {}
+    ~TEventWait();
+    TEventWait(const TEventWait &) = delete;
+    TEventWait &operator=(const TEventWait &) = delete;
+
+    template <typename Sender, typename Signal>
+    TEventWait &WakeOn(const Sender *ASender, Signal ASignal)
+    {
+        FConnections.append(QObject::connect(ASender, ASignal, &FLoop, [this] { FLoop.quit(); }));
+        return *this;
+    }
+    TEventWait &PollEvery(int AMilliseconds);
+    // Makes the loop check its condition now (for answers that arrive through a callback).
+    void Wake() { FLoop.quit(); }
+    // Waits until ADone() holds or ATimeout ms have passed; returns ADone().
+    bool Until(const std::function<bool()> &ADone, int ATimeout);
+
+private:
+    TInputPolicy FPolicy;
+    QEventLoop FLoop;
+    QTimer FPoll;
+    QList<QMetaObject::Connection> FConnections;
+};

@@ -1,0 +1,214 @@
+// The operations on the document that are more than one page call.
+#include "engine/webengine/DocumentOperations.h"
+
+#include "engine/EngineErrors.h"
+#include "engine/ExceptionGuard.h"
+#include "engine/webengine/EngineDialogs.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringEncoder>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace {
+
+// The engine takes integer colours as 0x00BBGGRR, the page as #rrggbb.
+QString ColourText(qint64 AColour)
+{
+    const int Red = AColour & 0xFF, Green = (AColour >> 8) & 0xFF, Blue = (AColour >> 16) & 0xFF;
+    return QStringLiteral("#%1%2%3").arg(Red, 2, 16, QLatin1Char('0')).arg(Green, 2, 16, QLatin1Char('0'))
+        .arg(Blue, 2, 16, QLatin1Char('0'));
+}
+
+bool IsNumber(const QVariant &AValue)
+{
+    switch (AValue.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The command's value as the page takes it; false when the command takes none (a Boolean or no
+// value).
+bool ValueText(const QString &AName, const QVariant &AValue, QString &AText)
+{
+    const bool Colour = AName == QLatin1String("forecolor") || AName == QLatin1String("backcolor")
+                        || AName == QLatin1String("hilitecolor");
+    if (Colour && IsNumber(AValue))
+        AText = ColourText(AValue.toLongLong());
+    else if (AValue.typeId() == QMetaType::QString)
+        AText = AValue.toString();
+    else if (IsNumber(AValue) && AName != QLatin1String("inserthorizontalrule"))
+        AText = QString::number(AValue.toLongLong());
+    else
+        return false;
+    return true;
+}
+
+// Makes the document's own declaration name ACharset, so a reload reads its bytes right.
+void DeclareCharset(QString &AHtml, const QString &ACharset)
+{
+    static const QRegularExpression Meta(QStringLiteral("<meta\\b[^>]*charset\\s*=\\s*[\"']?([A-Za-z0-9_:.\\-]+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch Match = Meta.match(AHtml);
+    if (Match.hasMatch()) {
+        AHtml.replace(Match.capturedStart(1), Match.capturedLength(1), ACharset);
+        return;
+    }
+    const int Head = AHtml.indexOf(QLatin1String("<head>"), 0, Qt::CaseInsensitive);
+    if (Head >= 0)
+        AHtml.insert(Head + 6, QStringLiteral("<meta charset=\"%1\">").arg(ACharset));
+}
+
+} // namespace
+
+TDocumentOperations::TDocumentOperations(QWidget *AHost)
+    : FTransport(AHost)
+{
+    QObject::connect(&FTransport, &TPageTransport::LoadStarted, &FTransport, [this] { FCharsetOverride.clear(); });
+}
+
+TDocumentOperations::~TDocumentOperations()
+{
+    if (FFindDialog)
+        FFindDialog->deleteLater();
+}
+
+bool TDocumentOperations::ExecCommand(const QString &ACmdID, bool AShowUI, const QVariant &AValue, int AGeneration)
+{
+    const QString Name = ACmdID.toLower();
+    if (AGeneration != FTransport.Generation())
+        throw EOleException::DocumentReplaced();
+    FTransport.WaitForLoad();
+    if (Name == QLatin1String("undo") || Name == QLatin1String("redo")) {
+        // The agent keeps the document's history: the engine's own knows nothing of the
+        // formatting the agent does by itself.
+        const bool Done = FTransport.Call(TAgentOp::ExecCommand, {Name, QString(), false}, AGeneration).toBool();
+        FTransport.ReportChange();
+        return Done;
+    }
+    // The clipboard commands run through the page's own actions: the page may not touch the
+    // clipboard by script. Select-all runs by script, which needs no window focus.
+    static const QHash<QString, QWebEnginePage::WebAction> Actions{
+        {QStringLiteral("copy"), QWebEnginePage::Copy}, {QStringLiteral("cut"), QWebEnginePage::Cut},
+        {QStringLiteral("paste"), QWebEnginePage::Paste}};
+    const auto Action = Actions.constFind(Name);
+    if (Action != Actions.constEnd()) {
+        FTransport.Page()->triggerAction(*Action);
+        // Wait for the renderer to have carried the action out before the caller reads the DOM.
+        FTransport.Call(TAgentOp::Release, {}, AGeneration);
+        FTransport.ReportChange();
+        return true;
+    }
+
+    QVariant Value = AValue;
+    if (AShowUI && Name == QLatin1String("insertimage")) {
+        Value = EngineDialogs::AskPicture(FTransport.View());
+        if (Value.toString().isEmpty())
+            return false;
+    } else if (AShowUI && Name == QLatin1String("createlink")) {
+        Value = EngineDialogs::AskHyperlink(FTransport.View(), QStringLiteral("http://"));
+        if (Value.toString().isEmpty())
+            return false;
+    }
+    QString Text;
+    const bool HasValue = ValueText(Name, Value, Text);
+    const auto Known = EngineCommands::Find(Name);
+    // The old engine's BackColor colours the text's background, as hiliteColor does here.
+    const QString PageName = Known ? EngineCommands::PageName(*Known) : ACmdID;
+    return FTransport.Call(TAgentOp::ExecCommand, {PageName, Text, HasValue}, AGeneration).toBool();
+}
+
+bool TDocumentOperations::QueryCommandState(const QString &ACmdID, int AGeneration)
+{
+    const auto Known = EngineCommands::Find(ACmdID);
+    if (Known && EngineCommands::HasState(*Known))
+        return FTransport.CommandState(*Known, AGeneration);
+    return FTransport.Call(TAgentOp::QueryCommandState, {ACmdID}, AGeneration).toBool();
+}
+
+void TDocumentOperations::SetCharset(const QString &ACharset, int AGeneration)
+{
+    const QString Name = ACharset.trimmed();
+    if (!QStringEncoder(Name.toLatin1().constData()).isValid())
+        throw EOleException(QStringLiteral("The character set \"%1\" is not known").arg(ACharset));
+    FTransport.Call(TAgentOp::Release, {}, AGeneration);
+    FCharsetOverride = Name;
+}
+
+QByteArray TDocumentOperations::Serialize(int AGeneration)
+{
+    // One page call brings the text and the charset the document is in.
+    const QVariantMap Serialized = FTransport.Call(TAgentOp::Serialize, {}, AGeneration).toMap();
+    QString Charset = FCharsetOverride;
+    if (Charset.isEmpty())
+        Charset = Serialized.value(QStringLiteral("charset")).toString();
+    QString Output = Serialized.value(QStringLiteral("html")).toString();
+    if (!FCharsetOverride.isEmpty())
+        DeclareCharset(Output, Charset);
+    QStringEncoder Encoder(Charset.toLatin1().constData());
+    if (!Encoder.isValid())
+        Encoder = QStringEncoder(QStringEncoder::Utf8);
+    QByteArray Bytes = Encoder.encode(Output);
+    // UTF-16 without a byte-order mark would be read back as a single-byte charset.
+    if (Charset.startsWith(QLatin1String("utf-16"), Qt::CaseInsensitive)) {
+        const bool Big = Charset.compare(QLatin1String("utf-16be"), Qt::CaseInsensitive) == 0;
+        Bytes.prepend(Big ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2));
+    }
+    return Bytes;
+}
+
+void TDocumentOperations::Save(QIODevice *AStream, bool AClearDirty, int AGeneration)
+{
+    if (!AStream)
+        return;
+    const QByteArray Bytes = Serialize(AGeneration);
+    if (AStream->write(Bytes) != Bytes.size())
+        throw EWriteError::FromStream(AStream->errorString());
+    if (AClearDirty)
+        FTransport.ClearDirty();
+}
+
+void TDocumentOperations::Load(QIODevice *AStream)
+{
+    if (!AStream)
+        return;
+    QString LocalFile;
+    if (auto *File = qobject_cast<QFile *>(AStream))
+        LocalFile = QFileInfo(File->fileName()).absoluteFilePath();
+    const QUrl Published = FTransport.Publish(AStream->readAll(), LocalFile);
+    // A hidden page lays out a large document several times faster than a shown one.
+    FTransport.Page()->setVisible(false);
+    FTransport.Load(Published);
+    FTransport.WaitForLoad();
+    if (FTransport.RendererGone())
+        throw EOleException(QStringLiteral("The HTML engine's renderer process ended while loading the document"));
+    if (FTransport.LoadFailed())
+        throw EOleException(QStringLiteral("The HTML engine could not load the document"));
+}
+
+void TDocumentOperations::ShowFindDialog()
+{
+    if (!FFindDialog) {
+        std::weak_ptr<TDocumentOperations> Weak = weak_from_this();
+        FFindDialog = new TFindDialog(FTransport.View(), [Weak](const QString &AText, bool ACase, bool ABackward,
+                                                                std::function<void(bool)> ADone) {
+            RunGuarded([&] {
+                auto Self = Weak.lock();
+                if (!Self)
+                    return;
+                // The page's own find selects the match, so a command run next applies to it.
+                ADone(Self->FTransport.Call(TAgentOp::Find, {AText, ACase, ABackward}).toBool());
+            });
+        });
+    }
+    FFindDialog->show();
+    FFindDialog->raise();
+    FFindDialog->activateWindow();
+}

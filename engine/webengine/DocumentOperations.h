@@ -1,0 +1,39 @@
+// The operations on the document that are more than one page call: the engine's commands with
+// their translation (clipboard, undo, colours), the command states, charset and serialising,
+// loading a stream, and the find dialog. Every document object of a browser control reaches the
+// page through this object.
+#pragma once
+
+#include "engine/webengine/PageTransport.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class QIODevice;
+class TFindDialog;
+
+class TDocumentOperations : public std::enable_shared_from_this<TDocumentOperations>
+{
+public:
+    explicit TDocumentOperations(QWidget *AHost);
+    ~TDocumentOperations();
+
+    TPageTransport &Transport() { return FTransport; }
+
+    bool ExecCommand(const QString &ACmdID, bool AShowUI, const QVariant &AValue, int AGeneration);
+    bool QueryCommandState(const QString &ACmdID, int AGeneration);
+    void SetCharset(const QString &ACharset, int AGeneration);
+    // The whole document in the charset it is in (or was given), ready to be written.
+    QByteArray Serialize(int AGeneration);
+    void Save(QIODevice *AStream, bool AClearDirty, int AGeneration);
+    // Replaces the document with what AStream holds and waits for it to load.
+    void Load(QIODevice *AStream);
+    void ShowFindDialog();
+
+private:
+    TPageTransport FTransport;
+    QString FCharsetOverride; // the charset set on the current document, if any
+    QPointer<TFindDialog> FFindDialog;
+};

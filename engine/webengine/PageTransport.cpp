@@ -1,0 +1,429 @@
+// The page transport of one browser control.
+#include "engine/webengine/PageTransport.h"
+
+#include "engine/EngineErrors.h"
+#include "engine/EngineInterfaces.h"
+#include "engine/EventWait.h"
+#include "engine/webengine/EngineProfile.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFocusEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+namespace {
+
+// A call may wait for the engine to lay out a long document again (tens of seconds for ten
+// megabytes on a slow machine); only an engine that stays silent longer is taken as hung.
+int GCallTimeout = 120000;
+// A load may take long for a large document; it gets its own, wider deadline.
+constexpr int LoadTimeout = 300000;
+// From this size in bytes, a document loads in a renderer process of its own.
+constexpr qint64 OwnRendererSize = 4 * 1024 * 1024;
+
+// The agent's parts, in the order they install: the formatting and the journal first, the
+// bridge that answers the calls last.
+const char *const AgentParts[] = {"FormatShared.js", "FormatInline.js", "FormatBlock.js", "UndoJournal.js", "PageBridge.js"};
+
+// The agent's source with its configuration: the report token, the states it reports (by the
+// command table's order) and the operations the C++ side calls. The block keeps the
+// configuration's name local, so that the agent can be installed again into the same world.
+QString AgentScript(const QString &AToken)
+{
+    QJsonArray States;
+    for (TEngineCommand Command : EngineCommands::States())
+        States.append(EngineCommands::PageName(Command));
+    const QJsonObject Config{{QStringLiteral("token"), AToken},
+                             {QStringLiteral("states"), States},
+                             {QStringLiteral("operations"), QJsonArray::fromStringList(AgentOperations::Names())}};
+    QString Source = QStringLiteral("{\nconst __zoConfig = %1;\n")
+                         .arg(QString::fromUtf8(QJsonDocument(Config).toJson(QJsonDocument::Compact)));
+    for (const char *Name : AgentParts) {
+        QFile File(QStringLiteral(":/engine/") + QLatin1String(Name));
+        if (!File.open(QIODevice::ReadOnly))
+            qFatal("The engine layer's page agent is missing from the resources: %s", Name);
+        Source += QString::fromUtf8(File.readAll()) + QLatin1Char('\n');
+    }
+    return Source + QStringLiteral("}\n");
+}
+
+// The charset the bytes declare or carry: a byte-order mark or a meta declaration near the
+// start leave the choice to the engine; otherwise valid UTF-8 is said to be UTF-8, because the
+// engine would take it for windows-1252.
+QString MimeCharsetFor(const QByteArray &ABytes)
+{
+    if (ABytes.startsWith("\xEF\xBB\xBF") || ABytes.startsWith("\xFF\xFE") || ABytes.startsWith("\xFE\xFF"))
+        return QString();
+    const QByteArray Head = ABytes.left(4096).toLower();
+    if (Head.contains("charset"))
+        return QString();
+    QStringDecoder Decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)Decoder.decode(ABytes);
+    if (!Decoder.hasError())
+        return QStringLiteral("utf-8");
+    return QString();
+}
+
+} // namespace
+
+// The page: it refuses navigations the transport did not ask for (a dropped file, a link) and
+// passes the agent's console messages on.
+class TPageTransport::TPage : public QWebEnginePage
+{
+public:
+    explicit TPage(TPageTransport *AOwner) : QWebEnginePage(TEngineProfile::Profile()), FOwner(AOwner) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl &AURL, NavigationType, bool AIsMainFrame) override
+    {
+        if (!AIsMainFrame)
+            return AURL.scheme() == TEngineProfile::SchemeName() || AURL.scheme() == QLatin1String("data")
+                   || AURL.scheme() == QLatin1String("about");
+        return FOwner->AcceptsNavigation(AURL);
+    }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &AMessage, int,
+                                  const QString &) override
+    {
+        FOwner->OnConsoleMessage(AMessage);
+    }
+    QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
+
+private:
+    TPageTransport *FOwner;
+};
+
+TPageTransport::TPageTransport(QWidget *AHost)
+    : FHost(AHost)
+{
+    TEngineProfile::AddBrowser();
+    FToken = QStringLiteral("\x01zo-%1:").arg(QRandomGenerator::global()->generate64(), 0, 36);
+    FAgentScript = AgentScript(FToken);
+
+    FView = new QWebEngineView(FHost);
+    FView->setContextMenuPolicy(Qt::NoContextMenu);
+    FPage = new TPage(this);
+    FPage->setParent(FView);
+    FView->setPage(FPage);
+
+    QWebEngineScript Agent;
+    Agent.setName(QStringLiteral("zo-agent"));
+    Agent.setSourceCode(FAgentScript);
+    Agent.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    Agent.setWorldId(QWebEngineScript::ApplicationWorld);
+    Agent.setRunsOnSubFrames(false);
+    FPage->scripts().insert(Agent);
+
+    connect(FPage, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &AInfo) {
+        if (AInfo.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            return;
+        OnLoadFinished(AInfo.url(), AInfo.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+    });
+    connect(FPage, &QWebEnginePage::renderProcessTerminated, this, [this] { OnRendererGone(); });
+    connect(FPage, &QWebEnginePage::selectionChanged, this, [this] { ReportChange(); });
+}
+
+TPageTransport::~TPageTransport()
+{
+    if (FPublishedURL.isValid())
+        TEngineProfile::WithdrawDocument(FPublishedURL);
+    // The view belongs to the host widget when the host still exists; otherwise it is ours.
+    if (FView && !FHost)
+        delete FView;
+    TEngineProfile::RemoveBrowser();
+}
+
+void TPageTransport::SetCallTimeout(int AMilliseconds)
+{
+    GCallTimeout = AMilliseconds;
+}
+
+int TPageTransport::CallTimeout()
+{
+    return GCallTimeout;
+}
+
+// ---- Loads ----
+
+QUrl TPageTransport::Publish(const QByteArray &ABytes, const QString &ALocalFile)
+{
+    // A renderer keeps the memory a large document made it take (and an edit of all of it takes
+    // gigabytes) long after the document has gone, and later loads in it run slower. A large
+    // document therefore comes and goes with a renderer of its own; small ones share one, as a
+    // new renderer costs about a tenth of a second.
+    const bool OwnRenderer = ABytes.size() >= OwnRendererSize || FPublishedSize >= OwnRendererSize;
+    const QUrl Published = TEngineProfile::PublishDocument(ABytes, MimeCharsetFor(ABytes), ALocalFile, OwnRenderer);
+    if (FPublishedURL.isValid())
+        TEngineProfile::WithdrawDocument(FPublishedURL);
+    FPublishedURL = Published;
+    FPublishedSize = ABytes.size();
+    return Published;
+}
+
+void TPageTransport::Load(const QUrl &AURL)
+{
+    ++FGeneration;
+    FRequestedURL = AURL;
+    FPhase = TPhase::Loading;
+    FDirty = false;
+    FStates.clear();
+    // A load into a new renderer replaces the view's widget for the keys, and the keyboard focus
+    // goes nowhere with the old one; the load's end gives it back.
+    FRefocus = FRefocus || FView->hasFocus();
+    emit LoadStarted();
+    FPage->load(AURL);
+}
+
+bool TPageTransport::AcceptsNavigation(const QUrl &AURL) const
+{
+    // Only the load this transport started may leave the document.
+    return FPhase == TPhase::Loading && AURL == FRequestedURL;
+}
+
+void TPageTransport::OnLoadFinished(const QUrl &AURL, bool AOk)
+{
+    if (FPhase != TPhase::Loading || AURL != FRequestedURL)
+        return;
+    FPhase = AOk ? TPhase::Loaded : TPhase::Failed;
+    FHasDocument = true;
+    HandFocusToPage();
+    emit LoadEnded();
+    ReportChange();
+}
+
+void TPageTransport::HandFocusToPage()
+{
+    // The page was hidden while it loaded; it shows again with its view. A document that loads
+    // hidden does not get the engine's focus, while the view keeps the keyboard focus and so gets
+    // no new focus event: keys typed after the load would go nowhere until a click. The view's
+    // focus is handed to the page again (the engine ignores a focus-in it believes it has).
+    FPage->setVisible(FView->isVisible());
+    if (FPage->isVisible()) {
+        if (FView->hasFocus()) {
+            QWidget *Target = FView;
+            while (Target->focusProxy())
+                Target = Target->focusProxy();
+            QFocusEvent FocusOut(QEvent::FocusOut, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(Target, &FocusOut);
+            QFocusEvent FocusIn(QEvent::FocusIn, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(Target, &FocusIn);
+        } else if (FRefocus && !QApplication::focusWidget()) {
+            FView->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    FRefocus = false;
+}
+
+void TPageTransport::OnRendererGone()
+{
+    FPhase = TPhase::RendererGone;
+}
+
+int TPageTransport::ReadyState() const
+{
+    // A blank page that is still on its way is as good as there: calls on it wait for it, and a
+    // load that follows replaces it without waiting for it.
+    if (Loading())
+        return FRequestedURL == TEngineProfile::BlankURL() ? READYSTATE_INTERACTIVE : READYSTATE_LOADING;
+    return FHasDocument ? READYSTATE_COMPLETE : READYSTATE_UNINITIALIZED;
+}
+
+void TPageTransport::WaitForLoad()
+{
+    if (!Loading())
+        return;
+    ++FCallDepth;
+    // Input is held back: a key typed now belongs to the document that is on its way.
+    const bool Ended = TEventWait(TInputPolicy::HoldUserInput)
+                           .WakeOn(this, &TPageTransport::LoadEnded)
+                           .WakeOn(FPage, &QWebEnginePage::renderProcessTerminated)
+                           .Until([this] { return !Loading(); }, LoadTimeout);
+    --FCallDepth;
+    if (!Ended) {
+        FPhase = TPhase::Failed;
+        throw EOleException::NotInTime(QStringLiteral("finish loading the document"));
+    }
+}
+
+// ---- Calls ----
+
+QVariant TPageTransport::RunScript(const QString &AScript, int ATimeout)
+{
+    struct TPending
+    {
+        bool Done = false;
+        QVariant Value;
+        TEventWait *Wait = nullptr;
+    };
+    auto Pending = std::make_shared<TPending>();
+    // Input is held back: a key or click must not run inside the caller's call.
+    TEventWait Wait(TInputPolicy::HoldUserInput);
+    Pending->Wait = &Wait;
+    FPage->runJavaScript(AScript, QWebEngineScript::ApplicationWorld, [Pending](const QVariant &AValue) {
+        Pending->Done = true;
+        Pending->Value = AValue;
+        if (Pending->Wait)
+            Pending->Wait->Wake();
+    });
+    ++FCallDepth;
+    Wait.WakeOn(FPage, &QWebEnginePage::renderProcessTerminated)
+        .Until([&] { return Pending->Done || RendererGone(); }, ATimeout);
+    --FCallDepth;
+    // An answer that comes after the deadline finds nobody waiting.
+    Pending->Wait = nullptr;
+    if (!Pending->Done) {
+        if (RendererGone())
+            throw EOleException::RendererEnded();
+        throw EOleException::NoAnswer(ATimeout);
+    }
+    return Pending->Value;
+}
+
+QVariant TPageTransport::Call(TAgentOp AOp, const QVariantList &AArgs, int AGeneration)
+{
+    return CallByName(AgentOperations::Name(AOp), AArgs, AGeneration);
+}
+
+QVariant TPageTransport::CallByName(const QString &AOp, const QVariantList &AArgs, int AGeneration)
+{
+    // Anything that reaches the page may change what the states would answer.
+    FStates.clear();
+    if (AGeneration >= 0 && AGeneration != FGeneration)
+        throw EOleException::DocumentReplaced();
+    WaitForLoad();
+    if (RendererGone())
+        throw EOleException::RendererEnded();
+    // Arguments travel as JSON, never spliced into the script as text of their own.
+    const QJsonArray Request{AOp, QJsonArray::fromVariantList(AArgs), QJsonArray::fromStringList(FReleased)};
+    const QString Json = QString::fromUtf8(QJsonDocument(Request).toJson(QJsonDocument::Compact));
+    const QString Script =
+        QStringLiteral("(function(r){return window.__zo ? window.__zo.call(r[0], r[1], r[2]) : {nolib:true};})(%1)").arg(Json);
+    QVariantMap Result;
+    try {
+        Result = RunScript(Script, GCallTimeout).toMap();
+        if (Result.value(QStringLiteral("nolib")).toBool()) {
+            // A document that the agent was not injected into (the very first one): install it now.
+            RunScript(FAgentScript, GCallTimeout);
+            Result = RunScript(Script, GCallTimeout).toMap();
+        }
+    } catch (const EOleException &Error) {
+        throw EOleException(Error.Message() + QStringLiteral(" (while running \"%1\")").arg(AOp));
+    }
+    FReleased.clear();
+    if (!Result.value(QStringLiteral("ok")).toBool()) {
+        QString Error = Result.value(QStringLiteral("error")).toString();
+        if (Error.isEmpty())
+            Error = QStringLiteral("The HTML engine failed to run \"%1\"").arg(AOp);
+        throw EOleException(Error);
+    }
+    return Result.value(QStringLiteral("value"));
+}
+
+void TPageTransport::ReleaseHandle(const QString &AHandle)
+{
+    if (!AHandle.isEmpty())
+        FReleased.append(AHandle);
+}
+
+QVariant TPageTransport::Evaluate(const QString &AScript)
+{
+    Call(TAgentOp::Release);
+    return RunScript(AScript, GCallTimeout);
+}
+
+bool TPageTransport::CommandState(TEngineCommand ACommand, int AGeneration)
+{
+    if (AGeneration == FGeneration && !Loading()) {
+        auto Cached = FStates.constFind(int(ACommand));
+        if (Cached != FStates.constEnd())
+            return *Cached;
+    }
+    const QList<TEngineCommand> &Commands = EngineCommands::States();
+    QStringList Names;
+    for (TEngineCommand Command : Commands)
+        Names.append(EngineCommands::PageName(Command));
+    const QVariantList States = Call(TAgentOp::QueryCommandStates, {Names}, AGeneration).toList();
+    if (States.size() != Commands.size())
+        throw EOleException(QStringLiteral("The HTML engine gave no command states"));
+    for (int Index = 0; Index < Commands.size(); ++Index)
+        FStates.insert(int(Commands.at(Index)), States.at(Index).toBool());
+    // The answers hold only while nothing can have changed the page: until the event loop runs.
+    QTimer::singleShot(0, this, [this] { FStates.clear(); });
+    return FStates.value(int(ACommand));
+}
+
+// ---- Reports ----
+
+void TPageTransport::OnConsoleMessage(const QString &AMessage)
+{
+    if (!AMessage.startsWith(FToken))
+        return;
+    const QStringView Report = QStringView(AMessage).mid(FToken.size());
+    static const QLatin1String Loaded("loaded ");
+    if (Report.startsWith(Loaded)) {
+        // The engine reports the end of a load that ran hidden only long after the document has
+        // loaded (its timers run throttled); the document's own load event ends the wait.
+        OnLoadFinished(QUrl(Report.mid(Loaded.size()).toString()), true);
+        return;
+    }
+    static const QLatin1String Fallback("fallback ");
+    if (Report.startsWith(Fallback)) {
+        // The agent's own formatting failed and was taken back; the engine's command ran instead.
+        // The report is "<command> <error>".
+        const QStringView Detail = Report.mid(Fallback.size());
+        const qsizetype Space = Detail.indexOf(QLatin1Char(' '));
+        const QStringView Command = Space < 0 ? Detail : Detail.left(Space);
+        const QStringView Error = Space < 0 ? QStringView() : Detail.mid(Space + 1);
+        qWarning("Formatting fallback: %s: %s", qUtf8Printable(Command.toString()), qUtf8Printable(Error.toString()));
+        return;
+    }
+    FStates.clear();
+    // The report carries the states of the command table in its order when the page is in design
+    // mode; they hold until the page reports again or a call reaches it.
+    const QList<TEngineCommand> &Commands = EngineCommands::States();
+    static const QLatin1String State("state ");
+    if (Report.startsWith(State) && Report.size() == State.size() + Commands.size()) {
+        for (int Index = 0; Index < Commands.size(); ++Index)
+            FStates.insert(int(Commands.at(Index)), Report.at(State.size() + Index) == QLatin1Char('1'));
+    }
+    FDirty = true;
+    ReportChange();
+}
+
+void TPageTransport::ReportChange()
+{
+    // One report per pass of the event loop, and none inside a waiting engine call: a handler
+    // that queries the engine then never runs re-entrantly inside another call.
+    if (FChangePending)
+        return;
+    FChangePending = true;
+    QTimer::singleShot(0, this, [this] {
+        FChangePending = false;
+        if (FCallDepth > 0) {
+            QTimer::singleShot(1, this, [this] { ReportChange(); });
+            return;
+        }
+        emit Changed();
+    });
+}
+
+void TPageTransport::CrashRenderer()
+{
+    FRequestedURL = QUrl(QStringLiteral("chrome://crash"));
+    FPhase = TPhase::Loading;
+    FPage->load(FRequestedURL);
+}
+
+qint64 TPageTransport::RendererPid() const
+{
+    return FPage->renderProcessPid();
+}

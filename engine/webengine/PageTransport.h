@@ -1,0 +1,116 @@
+// The page transport: the Qt WebEngine page and view of one browser control, the life cycle of
+// their loads, the synchronous call into the page agent with its deadline, the loss of the
+// renderer, the agent's handles, its change reports and the command states they carry.
+#pragma once
+
+#include "engine/EngineCommands.h"
+#include "engine/webengine/AgentOperations.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+
+class QWebEnginePage;
+class QWebEngineView;
+class QWidget;
+
+class TPageTransport : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TPageTransport(QWidget *AHost);
+    ~TPageTransport() override;
+
+    QWebEngineView *View() const { return FView; }
+    QWebEnginePage *Page() const { return FPage; }
+
+    // ---- Loads ----
+    // Serves ABytes (read from ALocalFile, when it is set) for the next load; the document
+    // served before is withdrawn.
+    QUrl Publish(const QByteArray &ABytes, const QString &ALocalFile);
+    // Starts a load of AURL: a new generation begins, and every object of the earlier one is
+    // refused from now on.
+    void Load(const QUrl &AURL);
+    // Waits until the current load has ended (input held back); raises when it does not in time.
+    void WaitForLoad();
+    bool Loading() const { return FPhase == TPhase::Loading; }
+    bool LoadFailed() const { return FPhase == TPhase::Failed; }
+    bool RendererGone() const { return FPhase == TPhase::RendererGone; }
+    bool HasDocument() const { return FHasDocument; }
+    int ReadyState() const;
+    // The navigation that the current document belongs to (0 before the first).
+    int Generation() const { return FGeneration; }
+
+    // ---- Calls ----
+    // One operation of the page agent, waited for with the call deadline. AGeneration is the
+    // navigation the caller's object belongs to (-1: the current one); a call for a replaced
+    // document, a timeout, a crashed renderer or an error in the page raise EOleException.
+    QVariant Call(TAgentOp AOp, const QVariantList &AArgs = {}, int AGeneration = -1);
+    // The same by name, for operations that a test has added to the agent.
+    QVariant CallByName(const QString &AOp, const QVariantList &AArgs = {}, int AGeneration = -1);
+    // Forgets a page-side object once the C++ side no longer holds it (sent with the next call).
+    void ReleaseHandle(const QString &AHandle);
+    // Runs AScript in the agent's isolated world once the page is ready (tests read the DOM).
+    QVariant Evaluate(const QString &AScript);
+
+    // The state of ACommand at the selection. The states are read from the page together and
+    // kept until the event loop next runs, the page reports a change, or anything else reaches
+    // the page: a tool bar's refresh of several states costs at most one round trip.
+    bool CommandState(TEngineCommand ACommand, int AGeneration);
+
+    // Says that the selection or the content may have changed (see Changed).
+    void ReportChange();
+
+    // Whether the document changed since it loaded or was last saved.
+    bool Dirty() const { return FDirty; }
+    void ClearDirty() { FDirty = false; }
+
+    // Deadline of one engine call in milliseconds (default 120000); tests shorten it.
+    static void SetCallTimeout(int AMilliseconds);
+    static int CallTimeout();
+    // The renderer ends as if it had crashed (tests).
+    void CrashRenderer();
+    // The process id of the renderer that holds the document (0 while there is none).
+    qint64 RendererPid() const;
+
+signals:
+    // A load has begun; what belonged to the previous document is void.
+    void LoadStarted();
+    // A load this transport started has ended, whichever report ended it.
+    void LoadEnded();
+    // The selection, the content or the document may have changed: at most one per pass of the
+    // event loop, and never while a call waits for the page.
+    void Changed();
+
+private:
+    enum class TPhase { Idle, Loading, Loaded, Failed, RendererGone };
+    class TPage;
+
+    QVariant RunScript(const QString &AScript, int ATimeout);
+    void OnConsoleMessage(const QString &AMessage);
+    void OnLoadFinished(const QUrl &AURL, bool AOk);
+    void OnRendererGone();
+    void HandFocusToPage();
+    bool AcceptsNavigation(const QUrl &AURL) const;
+
+    QPointer<QWidget> FHost;
+    QWebEngineView *FView = nullptr;
+    QWebEnginePage *FPage = nullptr;
+    QString FToken;
+    QString FAgentScript;
+    QStringList FReleased;
+    QUrl FRequestedURL;
+    QUrl FPublishedURL;
+    qint64 FPublishedSize = 0;
+    int FGeneration = 0;
+    int FCallDepth = 0;
+    TPhase FPhase = TPhase::Idle;
+    bool FHasDocument = false;
+    bool FRefocus = false; // the view had the keyboard focus when the load began
+    bool FChangePending = false;
+    bool FDirty = false;
+    QHash<int, bool> FStates; // by TEngineCommand
+};

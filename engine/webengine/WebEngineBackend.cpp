@@ -1,0 +1,185 @@
+// The real engine behind TWebBrowser: browser-level commands.
+#include "engine/webengine/WebEngineBackend.h"
+
+#include "engine/EventWait.h"
+#include "engine/ExceptionGuard.h"
+#include "engine/FileSave.h"
+#include "engine/WebBrowser.h"
+#include "engine/webengine/EngineDialogs.h"
+#include "engine/webengine/EngineDocument.h"
+#include "engine/webengine/EngineProfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+TEngineBackendPtr CreateWebEngineBackend(QWidget *AHost)
+{
+    return std::make_shared<TWebEngineBackend>(AHost);
+}
+
+TWebEngineBackend::TWebEngineBackend(QWidget *AHost)
+    : FOperations(std::make_shared<TDocumentOperations>(AHost))
+{
+    QObject::connect(&Transport(), &TPageTransport::Changed, &FContext, [this] {
+        if (FCommandStateChanged)
+            FCommandStateChanged(TWebBrowser::CSC_UPDATECOMMANDS, true);
+    });
+}
+
+TWebEngineBackend::~TWebEngineBackend() = default;
+
+QWidget *TWebEngineBackend::DocumentWindow()
+{
+    return Transport().View();
+}
+
+void TWebEngineBackend::Navigate(const QString &AURL)
+{
+    const QUrl URL(AURL);
+    if (AURL.isEmpty() || AURL.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0) {
+        Transport().Load(TEngineProfile::BlankURL());
+        return;
+    }
+    if (URL.isLocalFile() || QFileInfo(AURL).isAbsolute()) {
+        QFile File(URL.isLocalFile() ? URL.toLocalFile() : AURL);
+        if (!File.open(QIODevice::ReadOnly))
+            throw EOleException(QStringLiteral("Cannot open %1: %2").arg(File.fileName(), File.errorString()));
+        Transport().Load(Transport().Publish(File.readAll(), File.fileName()));
+        return;
+    }
+    // Anything else goes to the engine; the request filter keeps it off the network.
+    Transport().Load(URL);
+}
+
+IInterfacePtr TWebEngineBackend::Document()
+{
+    // Once a navigation has been asked for, the document exists: calls on it wait for the load,
+    // so a caller that loads content right after creating a browser does not lose it.
+    if (Transport().Generation() == 0)
+        return nullptr;
+    return CreateEngineDocument(FOperations, Transport().Generation());
+}
+
+int TWebEngineBackend::ReadyState()
+{
+    return Transport().ReadyState();
+}
+
+int TWebEngineBackend::QueryStatusWB(int ACmdID)
+{
+    if (!Transport().HasDocument())
+        return 0;
+    switch (ACmdID) {
+    case OLECMDID_COPY:
+    case OLECMDID_CUT: {
+        const bool Selected = Transport().Call(TAgentOp::HasSelection).toBool();
+        return OLECMDF_SUPPORTED | (Selected ? OLECMDF_ENABLED : 0);
+    }
+    case OLECMDID_PASTE: case OLECMDID_UNDO: case OLECMDID_REDO: case OLECMDID_SELECTALL:
+    case OLECMDID_SAVE: case OLECMDID_SAVEAS: case OLECMDID_PRINT: case OLECMDID_PRINTPREVIEW:
+    case OLECMDID_PAGESETUP:
+        return OLECMDF_SUPPORTED | OLECMDF_ENABLED;
+    default:
+        return 0;
+    }
+}
+
+void TWebEngineBackend::ExecWB(int ACmdID, int, QVariant *, QVariant *)
+{
+    if (!Transport().HasDocument())
+        throw EOleException(QStringLiteral("The browser has no document for command %1").arg(ACmdID));
+    const auto Run = [this](const char *ACommand) {
+        Operations().ExecCommand(QLatin1String(ACommand), false, {}, Transport().Generation());
+    };
+    switch (ACmdID) {
+    case OLECMDID_COPY: Run("copy"); return;
+    case OLECMDID_CUT: Run("cut"); return;
+    case OLECMDID_PASTE: Run("paste"); return;
+    case OLECMDID_UNDO: Run("undo"); return;
+    case OLECMDID_REDO: Run("redo"); return;
+    case OLECMDID_SELECTALL: Run("selectall"); return;
+    case OLECMDID_SAVE:
+    case OLECMDID_SAVEAS: SaveAsDialog(); return;
+    case OLECMDID_PRINT: PrintDocument(false); return;
+    case OLECMDID_PRINTPREVIEW: PrintDocument(true); return;
+    case OLECMDID_PAGESETUP: PageSetup(); return;
+    default:
+        throw EOleException(QStringLiteral("The browser command %1 is not supported").arg(ACmdID));
+    }
+}
+
+void TWebEngineBackend::SaveAsDialog()
+{
+    QString Suggestion = Transport().Page()->title();
+    if (Suggestion.isEmpty())
+        Suggestion = QStringLiteral("document");
+    const QString FileName = EngineDialogs::AskSaveFileName(Transport().View(), Suggestion + QStringLiteral(".html"));
+    if (FileName.isEmpty())
+        return;
+    const QByteArray Bytes = Operations().Serialize(Transport().Generation());
+    FileSave::Atomically(FileName, FileName, [&](QIODevice *AFile) {
+        if (AFile->write(Bytes) != Bytes.size())
+            throw EWriteError::FromFile(FileName, AFile->errorString());
+    });
+    Transport().ClearDirty();
+}
+
+namespace {
+QPrinter &SharedPrinter()
+{
+    static QPrinter Printer(QPrinter::HighResolution);
+    return Printer;
+}
+
+void PrintInto(QWebEngineView *AView, QPrinter *APrinter)
+{
+    bool Finished = false;
+    TEventWait Wait(TInputPolicy::HoldUserInput); // the printer's pages are laid out from the page as it is now
+    QObject::connect(AView, &QWebEngineView::printFinished, AView, [&Finished, &Wait](bool) {
+        Finished = true;
+        Wait.Wake();
+    }, Qt::SingleShotConnection);
+    AView->print(APrinter);
+    if (!Wait.Until([&] { return Finished; }, TPageTransport::CallTimeout()))
+        throw EOleException::NotInTime(QStringLiteral("finish printing"));
+}
+} // namespace
+
+void TWebEngineBackend::PrintDocument(bool APreview)
+{
+    QWebEngineView *View = Transport().View();
+    QPrinter &Printer = SharedPrinter();
+    if (APreview) {
+        QPrintPreviewDialog Preview(&Printer, View);
+        Preview.setObjectName(QStringLiteral("printPreviewDialog"));
+        QString Failure;
+        QObject::connect(&Preview, &QPrintPreviewDialog::paintRequested, &Preview, [View, &Failure](QPrinter *APrinter) {
+            try {
+                PrintInto(View, APrinter);
+            } catch (const Exception &Error) {
+                Failure = Error.Message();
+            }
+        });
+        Preview.exec();
+        if (!Failure.isEmpty())
+            throw EOleException(Failure);
+        return;
+    }
+    QPrintDialog Dialog(&Printer, View);
+    Dialog.setObjectName(QStringLiteral("printDialog"));
+    if (Dialog.exec() == QDialog::Accepted)
+        PrintInto(View, &Printer);
+}
+
+void TWebEngineBackend::PageSetup()
+{
+    QPageSetupDialog Dialog(&SharedPrinter(), Transport().View());
+    Dialog.setObjectName(QStringLiteral("pageSetupDialog"));
+    Dialog.exec();
+}
