@@ -15,7 +15,7 @@ install(TARGETS ZoHTML EXPORT ZoHTMLTargets
 set(ZOHTML_PUBLIC_HEADERS
   engine/EngineBackend.h engine/EngineCommands.h engine/EngineErrors.h engine/EngineInterfaces.h
   engine/EngineRuntime.h engine/EventWait.h engine/ExceptionGuard.h engine/FileSave.h engine/WebBrowser.h
-  editor/StringList.h editor/ZoHTMLEditor.h
+  editor/StringList.h editor/ZoHTMLEditor.h editor/ZoHTMLEditorCommand.h
   htmledit/EditCommander.h htmledit/HistoryBase.h htmledit/HistoryFile.h htmledit/HtmlEdit.h
   htmledit/HtmlEditRegistry.h)
 foreach(_zo_header ${ZOHTML_PUBLIC_HEADERS})

@@ -26,38 +26,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-const std::array<QString, HTMLEditorCommandCount> HTMLEditorCommands = {
-    QStringLiteral("insertunorderedlist"),
-    QStringLiteral("Copy"),
-    QStringLiteral("Paste"),
-    QStringLiteral("Cut"),
-    QStringLiteral("Redo"),
-    QStringLiteral("Undo"),
-    QStringLiteral("ForeColor"),
-    QStringLiteral("Search"),
-    QStringLiteral("Outdent"),
-    QStringLiteral("Indent"),
-    QStringLiteral("InsertImage"),
-    QStringLiteral("createlink"),
-    QStringLiteral("tableInsert"),
-    QStringLiteral("Italic"),
-    QStringLiteral("insertorderedlist"),
-    QStringLiteral("Underline"),
-    QStringLiteral("JustifyLeft"),
-    QStringLiteral("JustifyCenter"),
-    QStringLiteral("JustifyRight"),
-    QStringLiteral("Bold"),
-    QStringLiteral("BackColor"),
-};
 
 namespace {
-
-using enum_t = std::underlying_type_t<TZoHTMLEditorCommand>;
-
-const QString &CommandName(TZoHTMLEditorCommand ACommand)
-{
-    return HTMLEditorCommands.at(static_cast<enum_t>(ACommand));
-}
 
 // How long a load waits for the blank page it navigated to before giving up.
 constexpr int BlankPageTimeout = 60000;
@@ -198,7 +168,7 @@ void TZoHTMLEditor::ConnectClickableControlToCommand(TZoHTMLEditorCommand Editor
 
 void TZoHTMLEditor::DoBindCommand(TZoHTMLEditorCommand EditorCommand, QObject *AObject, const QMetaMethod &ASignal)
 {
-    const int Index = FCommandList->IndexOf(CommandName(EditorCommand));
+    const int Index = FCommandList->IndexOf(HTMLEditorCommandName(EditorCommand));
     if (Index < 0)
         return;
     FCommandList->SetObjects(Index, AObject);
@@ -277,7 +247,7 @@ void TZoHTMLEditor::DoColorCommand(TZoHTMLEditorCommand EditorCommand)
         return;
     const QColor Color = Dialog.selectedColor();
     const TColor Value = Color.red() | (Color.green() << 8) | (Color.blue() << 16);
-    DoExecuteCommand(CommandName(EditorCommand), false, QVariant(Value));
+    DoExecuteCommand(HTMLEditorCommandName(EditorCommand), false, QVariant(Value));
 }
 
 void TZoHTMLEditor::DoExecWBCommand(int ACommand)
@@ -289,7 +259,7 @@ void TZoHTMLEditor::DoExecWBCommand(int ACommand)
 
 void TZoHTMLEditor::BulletList()
 {
-    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecBulletList), false, QVariant(0));
+    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecBulletList), false, QVariant(0));
 }
 
 void TZoHTMLEditor::Copy()
@@ -299,7 +269,7 @@ void TZoHTMLEditor::Copy()
 
 void TZoHTMLEditor::Paste()
 {
-    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecPaste), true, QVariant(0));
+    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecPaste), true, QVariant(0));
 }
 
 void TZoHTMLEditor::Cut()
@@ -309,82 +279,82 @@ void TZoHTMLEditor::Cut()
 
 void TZoHTMLEditor::Redo()
 {
-    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecRedo), true, QVariant(0));
+    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecRedo), true, QVariant(0));
 }
 
 void TZoHTMLEditor::Undo()
 {
-    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecUndo), false, QVariant(0));
+    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecUndo), false, QVariant(0));
 }
 
 void TZoHTMLEditor::SetForegroundColor(TColor AColor)
 {
-    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecForegroundColor), false, QVariant(AColor));
+    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecForegroundColor), false, QVariant(AColor));
 }
 
 void TZoHTMLEditor::IdentLeft()
 {
-    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecIdentLeft), true, QVariant(0));
+    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecIdentLeft), true, QVariant(0));
 }
 
 void TZoHTMLEditor::IdentRight()
 {
-    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecIdentRight), true, QVariant(0));
+    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecIdentRight), true, QVariant(0));
 }
 
 void TZoHTMLEditor::InsertImage()
 {
-    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecInsertImage), true, QVariant(0));
+    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecInsertImage), true, QVariant(0));
 }
 
 void TZoHTMLEditor::CreateLink()
 {
-    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecCreateLink), true, QVariant(0));
+    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecCreateLink), true, QVariant(0));
 }
 
 void TZoHTMLEditor::InsertTable()
 {
-    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecInsertTable), false, QVariant(0));
+    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecInsertTable), false, QVariant(0));
 }
 
 void TZoHTMLEditor::Italic()
 {
-    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecItalic), false, QVariant(!FIsItalic));
+    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecItalic), false, QVariant(!FIsItalic));
 }
 
 void TZoHTMLEditor::NumberedList()
 {
-    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecNumberedList), true, QVariant(0));
+    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecNumberedList), true, QVariant(0));
 }
 
 void TZoHTMLEditor::UnderLine()
 {
-    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecUnderLine), false, QVariant(!FIsUnderLine));
+    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecUnderLine), false, QVariant(!FIsUnderLine));
 }
 
 void TZoHTMLEditor::AlignLeft()
 {
-    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecAlignLeft), false, QVariant(0));
+    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecAlignLeft), false, QVariant(0));
 }
 
 void TZoHTMLEditor::AlignCenter()
 {
-    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecAlignCenter), false, QVariant(0));
+    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecAlignCenter), false, QVariant(0));
 }
 
 void TZoHTMLEditor::AlignRight()
 {
-    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecAlignRight), false, QVariant(0));
+    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecAlignRight), false, QVariant(0));
 }
 
 void TZoHTMLEditor::Bold()
 {
-    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecBold), false, QVariant(!FIsBold));
+    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecBold), false, QVariant(!FIsBold));
 }
 
 void TZoHTMLEditor::SetBackGroundColor(TColor AColor)
 {
-    DoExecuteCommand(CommandName(TZoHTMLEditorCommand::hecBackGroundColor), false, QVariant(AColor));
+    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecBackGroundColor), false, QVariant(AColor));
 }
 
 void TZoHTMLEditor::SelectAll()

@@ -3,14 +3,13 @@
 #pragma once
 
 #include "editor/StringList.h"
+#include "editor/ZoHTMLEditorCommand.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
-#include <array>
-#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -27,36 +26,6 @@ using TColor = int;
 using TNotifyEvent = std::function<void(QObject *Sender)>;
 // What a free notification reports.
 enum TOperation { opInsert, opRemove };
-
-// The 21 commands that an action or a clickable control can be bound to.
-enum class TZoHTMLEditorCommand : std::uint8_t {
-    hecBulletList,
-    hecCopy,
-    hecPaste,
-    hecCut,
-    hecRedo,
-    hecUndo,
-    hecForegroundColor,
-    hecSearch,
-    hecIdentLeft,
-    hecIdentRight,
-    hecInsertImage,
-    hecCreateLink,
-    hecInsertTable,
-    hecItalic,
-    hecNumberedList,
-    hecUnderLine,
-    hecAlignLeft,
-    hecAlignCenter,
-    hecAlignRight,
-    hecBold,
-    hecBackGroundColor,
-};
-constexpr int HTMLEditorCommandCount = 21;
-
-// The engine command name of each command, indexed by its ordinal; also the key of the command's
-// entry in the control's command table.
-extern const std::array<QString, HTMLEditorCommandCount> HTMLEditorCommands;
 
 // A windowed control that turns the embedded browser into a WYSIWYG HTML editor. It renders and
 // edits nothing itself: it fetches the browser's current document for every operation, switches

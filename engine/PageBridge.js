@@ -40,7 +40,12 @@
   // causes needs no further call to the page: a call made right after a key press waits behind
   // the page's next frame.
   const COMMON_STATES = __zoConfig.states;
+  // Every report has a number, and so has every answer of states: the C++ side receives reports
+  // and answers on different channels, and keeps only states at least as new as the newest
+  // report it has seen.
+  let reportNumber = 0;
   function notify() {
+    ++reportNumber;
     let states = '';
     if (document.designMode === 'on' && document.body) {
       try {
@@ -49,7 +54,7 @@
         states = '';
       }
     }
-    console.log(TOKEN + 'state' + states);
+    console.log(TOKEN + 'state ' + reportNumber + states);
   }
 
   function controlOf(range) {
@@ -246,7 +251,7 @@
       return result;
     },
     queryCommandState: (name) => commandStates([name])[0],
-    queryCommandStates: (names) => commandStates(names),
+    queryCommandStates: (names) => ({ report: reportNumber, states: commandStates(names) }),
     queryCommandEnabled: (name) => {
       const lower = String(name).toLowerCase();
       if (lower === 'undo') return journal.canUndo();

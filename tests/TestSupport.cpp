@@ -5,7 +5,6 @@
 #include "engine/webengine/WebEngineBackend.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -27,14 +26,23 @@ QString Json(const QString &AText)
 
 bool TestSupport::WaitForDocument(TWebBrowser *ABrowser, int ATimeout)
 {
-    QElapsedTimer Timer;
-    Timer.start();
-    while (Timer.elapsed() < ATimeout) {
-        if (ABrowser->Document() && ABrowser->ReadyState() == READYSTATE_COMPLETE)
-            return true;
-        QTest::qWait(10);
+    return QTest::qWaitFor([&] { return ABrowser->Document() && ABrowser->ReadyState() == READYSTATE_COMPLETE; },
+                           ATimeout);
+}
+
+std::unique_ptr<TWebBrowser> TestSupport::OpenBrowser(QSize ASize, TShow AShow)
+{
+    auto Browser = std::make_unique<TWebBrowser>();
+    Browser->resize(ASize);
+    if (AShow == TShow::Shown) {
+        Browser->show();
+        if (!QTest::qWaitForWindowExposed(Browser.get()))
+            return nullptr;
     }
-    return false;
+    Browser->Navigate(QStringLiteral("about:blank"));
+    if (!WaitForDocument(Browser.get()))
+        return nullptr;
+    return Browser;
 }
 
 QVariant TestSupport::Evaluate(TWebBrowser *ABrowser, const QString &AScript)
@@ -50,15 +58,10 @@ QWidget *TestSupport::FocusForTyping(TWebBrowser *ABrowser, int ATimeout)
         Target = Target->focusProxy();
     View->window()->activateWindow();
     View->setFocus();
-    QElapsedTimer Timer;
-    Timer.start();
-    while (Timer.elapsed() < ATimeout) {
-        if (Target->hasFocus()
-            && Evaluate(ABrowser, QStringLiteral("window.focus(); document.hasFocus()")).toBool())
-            return Target;
-        QTest::qWait(10);
-    }
-    return nullptr;
+    const bool Focused = QTest::qWaitFor([&] {
+        return Target->hasFocus() && Evaluate(ABrowser, QStringLiteral("window.focus(); document.hasFocus()")).toBool();
+    }, ATimeout);
+    return Focused ? Target : nullptr;
 }
 
 QString TestSupport::BodyHTML(TWebBrowser *ABrowser)

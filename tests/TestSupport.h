@@ -6,10 +6,19 @@
 #include <QString>
 #include <QVariant>
 
+#include <QSize>
+#include <memory>
+
 namespace TestSupport {
+// How a test's browser is shown.
+enum class TShow { Hidden, Shown };
+// The engine-level tests' browser: a TWebBrowser of ASize over the real engine with its blank
+// document ready; shown (and exposed) when AShow says so. Null when the blank document does not
+// arrive in time.
+std::unique_ptr<TWebBrowser> OpenBrowser(QSize ASize, TShow AShow = TShow::Hidden);
 // Waits (on the engine's own state, never a fixed sleep) until ABrowser has a document that is
-// not loading. Returns false after ATimeout ms.
-bool WaitForDocument(TWebBrowser *ABrowser, int ATimeout = 30000);
+// not loading. Returns false after ATimeout ms (generous: a busy machine starts renderers slowly).
+bool WaitForDocument(TWebBrowser *ABrowser, int ATimeout = 90000);
 // Runs AScript in the engine layer's isolated world of ABrowser's page and returns its value.
 QVariant Evaluate(TWebBrowser *ABrowser, const QString &AScript);
 // The body's innerHTML, read through the engine interface.

@@ -45,10 +45,8 @@ private:
 private slots:
     void init()
     {
-        FBrowser = std::make_unique<TWebBrowser>();
-        FBrowser->resize(600, 400);
-        FBrowser->Navigate(QStringLiteral("about:blank"));
-        QVERIFY(WaitForDocument(FBrowser.get()));
+        FBrowser = OpenBrowser({600, 400});
+        QVERIFY(FBrowser);
     }
     void cleanup() { FBrowser.reset(); }
 
@@ -173,6 +171,9 @@ private slots:
             QWidget *KeyTarget = QApplication::focusWidget();
             QVERIFY2(KeyTarget && FBrowser->DocumentWindow()->isAncestorOf(KeyTarget),
                      qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(Word), KeyTarget ? QString::fromLatin1(KeyTarget->metaObject()->className()) : QStringLiteral("no focus"))));
+            // Keys sent before the renderer knows it has the focus would be dropped; on a busy
+            // machine it learns it later than the widget does.
+            QTRY_VERIFY(Evaluate(FBrowser.get(), QStringLiteral("document.hasFocus()")).toBool());
             QTest::keyClicks(KeyTarget, QStringLiteral("xy"));
             QTRY_VERIFY2(BodyHTML(FBrowser.get()).contains(QLatin1String(Word) + QLatin1String("xy")),
                          qPrintable(BodyHTML(FBrowser.get())));

@@ -53,11 +53,8 @@ private:
 private slots:
     void init()
     {
-        FBrowser = std::make_unique<TWebBrowser>();
-        FBrowser->resize(640, 480);
-        FBrowser->show();
-        FBrowser->Navigate(QStringLiteral("about:blank"));
-        QVERIFY(WaitForDocument(FBrowser.get()));
+        FBrowser = OpenBrowser({640, 480}, TShow::Shown);
+        QVERIFY(FBrowser);
         Load("<html><body><p>alpha beta gamma</p></body></html>");
     }
     void cleanup() { FBrowser.reset(); }

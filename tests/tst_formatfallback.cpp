@@ -97,12 +97,8 @@ private slots:
     void initTestCase()
     {
         GPreviousHandler = qInstallMessageHandler(CountFallbacks);
-        FBrowser = std::make_unique<TWebBrowser>();
-        FBrowser->resize(700, 500);
-        FBrowser->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FBrowser.get()));
-        FBrowser->Navigate(QStringLiteral("about:blank"));
-        QVERIFY(WaitForDocument(Browser()));
+        FBrowser = OpenBrowser({700, 500}, TShow::Shown);
+        QVERIFY(FBrowser);
     }
     void cleanupTestCase()
     {

@@ -51,12 +51,8 @@ private:
 private slots:
     void init()
     {
-        FBrowser = std::make_unique<TWebBrowser>();
-        FBrowser->resize(600, 400);
-        FBrowser->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FBrowser.get()));
-        FBrowser->Navigate(QStringLiteral("about:blank"));
-        QVERIFY(WaitForDocument(FBrowser.get()));
+        FBrowser = OpenBrowser({600, 400}, TShow::Shown);
+        QVERIFY(FBrowser);
         QVERIFY(FocusForTyping(FBrowser.get()));
     }
     void cleanup() { FBrowser.reset(); }

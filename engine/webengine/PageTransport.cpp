@@ -176,6 +176,7 @@ void TPageTransport::Load(const QUrl &AURL)
     FPhase = TPhase::Loading;
     FDirty = false;
     FStates.clear();
+    FStatesReport = 0;
     // A load into a new renderer replaces the view's widget for the keys, and the keyboard focus
     // goes nowhere with the old one; the load's end gives it back.
     FRefocus = FRefocus || FView->hasFocus();
@@ -195,6 +196,9 @@ void TPageTransport::OnLoadFinished(const QUrl &AURL, bool AOk)
         return;
     FPhase = AOk ? TPhase::Loaded : TPhase::Failed;
     FHasDocument = true;
+    // The new document's agent counts its reports from the start.
+    FStates.clear();
+    FStatesReport = 0;
     HandFocusToPage();
     emit LoadEnded();
     ReportChange();
@@ -351,9 +355,16 @@ bool TPageTransport::CommandState(TEngineCommand ACommand, int AGeneration)
     QStringList Names;
     for (TEngineCommand Command : Commands)
         Names.append(EngineCommands::PageName(Command));
-    const QVariantList States = Call(TAgentOp::QueryCommandStates, {Names}, AGeneration).toList();
+    const QVariantMap Answer = Call(TAgentOp::QueryCommandStates, {Names}, AGeneration).toMap();
+    const QVariantList States = Answer.value(QStringLiteral("states")).toList();
     if (States.size() != Commands.size())
         throw EOleException(QStringLiteral("The HTML engine gave no command states"));
+    const qint64 Report = Answer.value(QStringLiteral("report")).toLongLong();
+    if (Report < FStatesReport && FStates.contains(int(ACommand))) {
+        // A report newer than the answer arrived while the call waited: its states hold.
+        return FStates.value(int(ACommand));
+    }
+    FStatesReport = qMax(FStatesReport, Report);
     for (int Index = 0; Index < Commands.size(); ++Index)
         FStates.insert(int(Commands.at(Index)), States.at(Index).toBool());
     // The answers hold only while nothing can have changed the page: until the event loop runs.
@@ -386,14 +397,24 @@ void TPageTransport::OnConsoleMessage(const QString &AMessage)
         qWarning("Formatting fallback: %s: %s", qUtf8Printable(Command.toString()), qUtf8Printable(Error.toString()));
         return;
     }
-    FStates.clear();
-    // The report carries the states of the command table in its order when the page is in design
-    // mode; they hold until the page reports again or a call reaches it.
-    const QList<TEngineCommand> &Commands = EngineCommands::States();
+    // The report is "state <number>" and, when the page is in design mode, the states of the
+    // command table in its order; they hold until the page reports again or a call reaches it.
+    // A report older than states already known (an answer that overtook it) changes none.
     static const QLatin1String State("state ");
-    if (Report.startsWith(State) && Report.size() == State.size() + Commands.size()) {
-        for (int Index = 0; Index < Commands.size(); ++Index)
-            FStates.insert(int(Commands.at(Index)), Report.at(State.size() + Index) == QLatin1Char('1'));
+    if (Report.startsWith(State)) {
+        const QStringView Rest = Report.mid(State.size());
+        const qsizetype Space = Rest.indexOf(QLatin1Char(' '));
+        const qint64 Number = (Space < 0 ? Rest : Rest.left(Space)).toLongLong();
+        if (Number >= FStatesReport && !Loading()) {
+            FStatesReport = Number;
+            FStates.clear();
+            const QList<TEngineCommand> &Commands = EngineCommands::States();
+            const QStringView Bits = Space < 0 ? QStringView() : Rest.mid(Space + 1);
+            if (Bits.size() == Commands.size()) {
+                for (int Index = 0; Index < Commands.size(); ++Index)
+                    FStates.insert(int(Commands.at(Index)), Bits.at(Index) == QLatin1Char('1'));
+            }
+        }
     }
     FDirty = true;
     ReportChange();

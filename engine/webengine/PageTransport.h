@@ -113,4 +113,5 @@ private:
     bool FChangePending = false;
     bool FDirty = false;
     QHash<int, bool> FStates; // by TEngineCommand
+    qint64 FStatesReport = 0; // the number of the newest page report seen: older states are stale
 };
