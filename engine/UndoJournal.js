@@ -1,6 +1,6 @@
 // The document's undo history, kept by the engine layer's agent: every edit is the list of DOM
 // mutations it made, reverted in reverse order on Undo and replayed on Redo.
-(function () {
+(function (agent) {
   'use strict';
   // The engine keeps its own history as well, but it knows nothing of the formatting the agent does
   // by itself; mixing the two would revert the wrong edit. So every edit, the engine's and the
@@ -329,6 +329,6 @@
     return journal;
   }
 
-  window.__zoCreateJournal = createJournal;
-  window.__zoCreateJournal.UnrestoredError = UnrestoredError;
-})();
+  agent.createJournal = createJournal;
+  agent.createJournal.UnrestoredError = UnrestoredError;
+})(__zoAgent);

@@ -134,7 +134,7 @@ private slots:
 
         Prepare(0);
         const QString Start = Body();
-        Evaluate(Browser(), QStringLiteral("(function () { const commands = window.__zoFormat.commands;"
+        Evaluate(Browser(), QStringLiteral("(function () { const commands = window.__zo.modules.format.commands;"
                                            "  const real = commands['%1']; commands['%1'] = %2; })()")
                                 .arg(command.toLower(), fault));
         QVERIFY(Doc()->execCommand(command, false, {}));

@@ -31,13 +31,16 @@ constexpr int LoadTimeout = 300000;
 // From this size in bytes, a document loads in a renderer process of its own.
 constexpr qint64 OwnRendererSize = 4 * 1024 * 1024;
 
-// The agent's parts, in the order they install: the formatting and the journal first, the
-// bridge that answers the calls last.
-const char *const AgentParts[] = {"FormatShared.js", "FormatInline.js", "FormatBlock.js", "UndoJournal.js", "PageBridge.js"};
+// The agent's parts, in the order they load: the formatting and the journal first, then the
+// transport with its operation table, the formatting's operations, and the events and reports,
+// which install the agent.
+const char *const AgentParts[] = {"FormatShared.js", "FormatInline.js", "FormatBlock.js", "UndoJournal.js",
+                                  "AgentTransport.js", "AgentFormat.js", "AgentReports.js"};
 
 // The agent's source with its configuration: the report token, the states it reports (by the
-// command table's order) and the operations the C++ side calls. The block keeps the
-// configuration's name local, so that the agent can be installed again into the same world.
+// command table's order) and the operations the C++ side calls. The parts share one namespace
+// object; both it and the configuration are local to the block. An agent that is already in
+// the page (the source runs again for a document it was not injected into) only installs again.
 QString AgentScript(const QString &AToken)
 {
     QJsonArray States;
@@ -46,7 +49,8 @@ QString AgentScript(const QString &AToken)
     const QJsonObject Config{{QStringLiteral("token"), AToken},
                              {QStringLiteral("states"), States},
                              {QStringLiteral("operations"), QJsonArray::fromStringList(AgentOperations::Names())}};
-    QString Source = QStringLiteral("{\nconst __zoConfig = %1;\n")
+    QString Source = QStringLiteral("if (window.__zo) { window.__zo.install(); } else {\n"
+                                    "const __zoConfig = %1;\nconst __zoAgent = { config: __zoConfig };\n")
                          .arg(QString::fromUtf8(QJsonDocument(Config).toJson(QJsonDocument::Compact)));
     for (const char *Name : AgentParts) {
         QFile File(QStringLiteral(":/engine/") + QLatin1String(Name));

@@ -1,0 +1,118 @@
+// The agent's events and reports: what the user does in the page (keys for undo and redo, typing
+// into the journal, clicks on pictures, dropped files), the reports of changes through the
+// console channel, the layout limit of long documents, and the agent's installation.
+(function (agent) {
+  'use strict';
+  const TOKEN = agent.config.token;
+  const journal = agent.journal;
+  const { selectRange, ops } = agent.transport;
+  const commandStates = agent.format.commandStates;
+
+  // Timers do not run in a page whose own scripts are off, so every change is reported at once;
+  // the C++ side coalesces the reports into one notification per pass of its event loop.
+  // In design mode the report carries the command states of the configuration, so the refresh it
+  // causes needs no further call to the page: a call made right after a key press waits behind
+  // the page's next frame.
+  const COMMON_STATES = agent.config.states;
+  // Every report has a number, and so has every answer of states: the C++ side receives reports
+  // and answers on different channels, and keeps only states at least as new as the newest
+  // report it has seen.
+  let reportNumber = 0;
+  function notify() {
+    ++reportNumber;
+    let states = '';
+    if (document.designMode === 'on' && document.body) {
+      try {
+        states = ' ' + commandStates(COMMON_STATES).map((on) => (on ? '1' : '0')).join('');
+      } catch (e) {
+        states = '';
+      }
+    }
+    console.log(TOKEN + 'state ' + reportNumber + states);
+  }
+
+  // In design mode a click on a picture selects it as an object, as the old engine did.
+  function onMouseDown(e) {
+    if (document.designMode !== 'on' || e.button !== 0) return;
+    const t = e.target;
+    if (t && t.nodeType === 1 && (t.tagName === 'IMG' || t.tagName === 'HR')) {
+      e.preventDefault();
+      const range = document.createRange();
+      range.selectNode(t);
+      selectRange(range);
+      notify();
+    }
+  }
+  // The keyboard's undo and redo go to the agent's history, never to the engine's own.
+  function onKeyDown(e) {
+    if (!(e.ctrlKey || e.metaKey) || e.altKey || !e.key) return;
+    const key = e.key.toLowerCase();
+    const undo = key === 'z' && !e.shiftKey;
+    const redo = key === 'y' || (key === 'z' && e.shiftKey);
+    if (!undo && !redo) return;
+    const target = e.target;
+    if (document.designMode !== 'on' && !(target && target.isContentEditable)) return;
+    e.preventDefault();
+    if (undo) journal.undo(); else journal.redo();
+    notify();
+  }
+  function onBeforeInput(e) { journal.beforeInput(e); }
+  function onInput(e) { journal.input(e); notify(); }
+  // Dropped files must not replace the document.
+  function onDrop(e) {
+    if (e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files.length > 0) e.preventDefault();
+  }
+
+  function install() {
+    document.removeEventListener('selectionchange', notify);
+    document.removeEventListener('input', onInput, true);
+    document.removeEventListener('beforeinput', onBeforeInput, true);
+    document.removeEventListener('keydown', onKeyDown, true);
+    document.removeEventListener('mousedown', onMouseDown, true);
+    document.removeEventListener('drop', onDrop, true);
+    document.removeEventListener('DOMContentLoaded', onParsed);
+    document.addEventListener('selectionchange', notify);
+    document.addEventListener('input', onInput, true);
+    document.addEventListener('beforeinput', onBeforeInput, true);
+    document.addEventListener('keydown', onKeyDown, true);
+    document.addEventListener('mousedown', onMouseDown, true);
+    document.addEventListener('drop', onDrop, true);
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', onParsed);
+    else onParsed();
+  }
+
+  // A long document is laid out only where it is seen: laying out ten megabytes of text at once
+  // takes the engine far longer than parsing it. Blocks off screen keep their last height.
+  const LONG_DOCUMENT = 1000;
+  let layoutSheet = null;
+  function limitLayout() {
+    if (layoutSheet || !document.body || document.body.childElementCount < LONG_DOCUMENT) return;
+    layoutSheet = new CSSStyleSheet();
+    layoutSheet.replaceSync('body > * { content-visibility: auto; contain-intrinsic-size: auto 300px; }');
+    document.adoptedStyleSheets = document.adoptedStyleSheets.concat([layoutSheet]);
+  }
+  // The rendered text of blocks that were never laid out reads as nothing: for reading it, the
+  // whole document is laid out.
+  function wholeLayout(read) {
+    if (!layoutSheet) return read();
+    layoutSheet.disabled = true;
+    try { return read(); } finally { layoutSheet.disabled = false; }
+  }
+  function onParsed() {
+    limitLayout();
+    journal.start();
+  }
+  // The engine reports the end of a load long after the document's own load event when the page
+  // was hidden; the layer ends its wait on this report, once the document is laid out.
+  window.addEventListener('load', () => {
+    if (document.body) void document.body.offsetHeight;
+    console.log(TOKEN + 'loaded ' + location.href);
+  });
+
+  // The C++ side's list and the table must name the same operations.
+  for (const name of agent.config.operations)
+    if (typeof ops[name] !== 'function') throw new Error('The agent lacks the operation ' + name);
+
+  agent.reports = { notify, number: () => reportNumber, install, onParsed, wholeLayout };
+  install();
+})(__zoAgent);
