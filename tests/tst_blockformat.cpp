@@ -156,6 +156,12 @@ private slots:
             QTest::addRow("%s, indent then outdent", Document.Name)
                 << Document.Body << Document.From << Document.To << QStringList{QStringLiteral("Indent"), QStringLiteral("Outdent")};
         }
+        // A selection that ends at the end of a table's last cell holds the table whole: what
+        // Indent moved as one block, Outdent takes back as one.
+        QTest::addRow("tables ending the selection, indent then outdent")
+            << QByteArray("<div><table><tr><th colspan=\"2\">head</th></tr><tr><td><a href=\"x\">prev</a> </td><td>&nbsp;</td></tr>"
+                          "</table><hr></div><p>text</p><div><hr><table><tr><td>foot</td></tr></table></div>")
+            << QStringLiteral("*") << QString() << QStringList{QStringLiteral("Indent"), QStringLiteral("Outdent")};
     }
     void sameAsTheEngine()
     {
