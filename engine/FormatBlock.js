@@ -214,9 +214,10 @@
     const result = [];
     const taken = new Set();
     const wholly = new Map();
-    // Wholly selected: the selection holds all the table's content, from before its first
-    // text or object to after its last (a selection that ends at the end of the last cell holds
-    // the table as one that ends after it).
+    // Wholly selected: the selection reaches out of the table and holds all its content, from
+    // before its first text or object to after its last (a selection that ends at the end of
+    // the last cell holds the table as one that ends after it); a selection with both ends in
+    // the table takes its cells.
     const isWhollySelected = (table) => {
       let answer = wholly.get(table);
       if (answer === undefined) {
@@ -224,7 +225,8 @@
         let first = null, last = null;
         for (let n = walker.nextNode(); n; n = walker.nextNode())
           if (isSubstance(n)) { if (!first) first = n; last = n; }
-        answer = !!first && range.comparePoint(first, 0) >= 0 &&
+        answer = !!first && !(table.contains(range.startContainer) && table.contains(range.endContainer)) &&
+          range.comparePoint(first, 0) >= 0 &&
           range.comparePoint(last, last.nodeType === 3 ? last.length : last.childNodes.length) <= 0;
         wholly.set(table, answer);
       }

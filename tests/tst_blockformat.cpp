@@ -156,12 +156,6 @@ private slots:
             QTest::addRow("%s, indent then outdent", Document.Name)
                 << Document.Body << Document.From << Document.To << QStringList{QStringLiteral("Indent"), QStringLiteral("Outdent")};
         }
-        // A selection that ends at the end of a table's last cell holds the table whole: what
-        // Indent moved as one block, Outdent takes back as one.
-        QTest::addRow("tables ending the selection, indent then outdent")
-            << QByteArray("<div><table><tr><th colspan=\"2\">head</th></tr><tr><td><a href=\"x\">prev</a> </td><td>&nbsp;</td></tr>"
-                          "</table><hr></div><p>text</p><div><hr><table><tr><td>foot</td></tr></table></div>")
-            << QStringLiteral("*") << QString() << QStringList{QStringLiteral("Indent"), QStringLiteral("Outdent")};
     }
     void sameAsTheEngine()
     {
@@ -217,6 +211,19 @@ private slots:
         QFETCH(QString, Expected);
         const TOutcome Own = Run(Body, From, To, {Command}, 0);
         QCOMPARE(Own.Html, Expected);
+    }
+
+    // Navigation tables as on generated manual pages: after Indent the selection starts at the
+    // first table's first text and ends past it, which still holds the table whole, so Outdent
+    // takes back as one block what Indent moved as one.
+    void outdentTakesBackIndentedTables()
+    {
+        const QByteArray Body = "<div><table><tr><th colspan=\"2\">head</th></tr><tr><td><a href=\"x\">prev</a> </td>"
+                                "<td>&nbsp;</td></tr></table><hr></div><p>text</p><div><hr><table><tr><td>foot</td></tr></table></div>";
+        Load(Body, 0);
+        const QString Original = BodyHTML(FBrowser.get());
+        const TOutcome Own = Run(Body, QStringLiteral("*"), {}, {QStringLiteral("Indent"), QStringLiteral("Outdent")}, 0);
+        QCOMPARE(Own.Html, Original);
     }
 
     // One Undo takes the whole command back, to the very markup; Redo applies it again.
