@@ -1,9 +1,11 @@
-// The block formatting commands (lists, indent, outdent, justification) carried out by the engine
-// layer's agent itself: the engine's own commands grow with the square of the selection.
+// The block formatting commands (lists, indent, outdent) carried out by the engine layer's agent
+// itself, and the selection's paragraphs that they share with justification (FormatAlign.js): the
+// engine's own commands grow with the square of the selection.
 //
 // Every command works in one linear pass: the selection is cut into its paragraphs (a block that
-// holds one line of inline content, or a run of inline content ended by <br> or a block), every
-// computed style is read before anything is written, then each paragraph is moved or styled once.
+// holds one line of inline content, or a run of inline content ended by <br> or a block; inline
+// elements are split after the breaks inside them first), every computed style is read before
+// anything else is written, then each paragraph is moved or styled once.
 // Text nodes are never split or recreated, so the selection afterwards covers the same text.
 (function () {
   'use strict';
@@ -20,8 +22,6 @@
     'TABLE', 'TBODY', 'THEAD', 'TFOOT', 'TR', 'FORM', 'FIELDSET', 'DETAILS', 'HTML', 'MENU', 'DIR']);
   // Where the search for a list item or an indentation stops: table structure is never broken.
   const BARRIERS = new Set(['TD', 'TH', 'CAPTION', 'BODY', 'HTML']);
-  // Holders that take an alignment themselves when they hold a single paragraph.
-  const ALIGNED_HOLDERS = new Set(['LI', 'TD', 'TH', 'CAPTION']);
   const LISTS = new Set(['OL', 'UL']);
   // Blocks that hold no content of their own.
   const VOID_BLOCKS = new Set(['HR', 'COL', 'COLGROUP']);
@@ -98,11 +98,15 @@
       stop = range.endContainer.childNodes[range.endOffset] || followingNode(range.endContainer, root);
     }
     if (!start || !root.contains(start)) return { units, restore: () => null };
+    splitAtBreaks(start, stop, root);
     const walker = document.createTreeWalker(root, NodeFilter.SHOW_ALL);
     walker.currentNode = start;
-    let firstLeaf = null, lastLeaf = null, lastTop = null;
-    for (let n = start; n && n !== stop; n = walker.nextNode()) {
+    let firstLeaf = null, lastLeaf = null, lastTop = null, hidden = false;
+    for (let n = start, past = false; n; n = walker.nextNode()) {
+      if (n === stop) past = true;
+      if (past && (!hidden || units.length > 0)) break;
       if (isEmptyBlock(n) && !runOf.has(n)) {
+        if (!isRendered(n)) { hidden = true; continue; }
         // An empty paragraph is still one: a list gives it an item, an outdent takes it out.
         const unit = { container: n, first: null, last: null, whole: true, empty: true };
         runOf.set(n, unit);
@@ -110,9 +114,15 @@
         continue;
       }
       if (!isSubstance(n)) continue;
-      if (!isBreak(n)) { if (!firstLeaf) firstLeaf = n; lastLeaf = n; }
       let top = n, container = n.parentNode;
       while (container !== root && !isBlock(container)) { top = container; container = container.parentNode; }
+      if (top !== lastTop && !runOf.has(top) && !isRendered(n.nodeType === 3 ? n.parentNode : n)) {
+        // What the reader cannot see is no paragraph; a selection of nothing else acts on the
+        // paragraph where it shows, the next one the reader sees.
+        hidden = true;
+        continue;
+      }
+      if (!isBreak(n)) { if (!firstLeaf) firstLeaf = n; lastLeaf = n; }
       if (top === lastTop || runOf.has(top)) { lastTop = top; continue; }
       lastTop = top;
       units.push(runAround(top, container, runOf));
@@ -131,6 +141,45 @@
     };
     return { units, restore };
   }
+  // Whether the element has a box the reader sees (not display: none, nor inside such).
+  function isRendered(element) {
+    return element.getClientRects().length > 0;
+  }
+  // A line break nested in inline elements ends its paragraph there: the inline elements of the
+  // selection's paragraphs are split after every break inside them, so that each line is a run
+  // of its own. Nodes move, none is recreated, and the order of the content stays.
+  function splitAtBreaks(start, stop, root) {
+    const tops = [];
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_ALL);
+    walker.currentNode = start;
+    let lastTop = null;
+    for (let n = start; n && n !== stop; n = walker.nextNode()) {
+      if (!isSubstance(n)) continue;
+      let top = n;
+      while (top.parentNode !== root && !isBlock(top.parentNode)) top = top.parentNode;
+      if (top !== lastTop && top !== n) tops.push(top);
+      lastTop = top;
+    }
+    for (const top of tops) {
+      const container = top.parentNode;
+      for (const br of Array.from(top.getElementsByTagName('br'))) {
+        let inline = true;
+        for (let e = br.parentNode; e !== top && inline; e = e.parentNode) inline = !isBlock(e);
+        if (inline) splitUpTo(br, container, false);
+      }
+    }
+  }
+  // Whether the inline content ends with a line break, at any depth.
+  function endsWithBreak(node) {
+    for (let n = node; n;) {
+      if (isBreak(n)) return true;
+      if (n.nodeType !== 1 || isBlock(n)) return false;
+      n = n.lastChild;
+      while (n && isBlank(n)) n = n.previousSibling;
+    }
+    return false;
+  }
+
   // A block with nothing in it, such as <p></p> or <li></li>; holders other than list items
   // are structure, not paragraphs.
   function isEmptyBlock(node) {
@@ -142,9 +191,9 @@
   // before it to the first break (included) or block after it.
   function runAround(top, container, runOf) {
     let first = top, last = top;
-    for (let p = first.previousSibling; p && !isBlock(p) && !isBreak(p); p = p.previousSibling) first = p;
-    if (!isBreak(last))
-      for (let n = last.nextSibling; n && !isBlock(n); n = n.nextSibling) { last = n; if (isBreak(n)) break; }
+    for (let p = first.previousSibling; p && !isBlock(p) && !endsWithBreak(p); p = p.previousSibling) first = p;
+    if (!endsWithBreak(last))
+      for (let n = last.nextSibling; n && !isBlock(n); n = n.nextSibling) { last = n; if (endsWithBreak(n)) break; }
     const unit = { container, first, last, whole: false };
     for (let n = first; n; n = n.nextSibling) { runOf.set(n, unit); if (n === last) break; }
     let before = first.previousSibling, after = last.nextSibling;
@@ -165,13 +214,20 @@
     const result = [];
     const taken = new Set();
     const wholly = new Map();
+    // Wholly selected: the selection reaches out of the table and holds all its content, from
+    // before its first text or object to after its last (a selection that ends at the end of
+    // the last cell holds the table as one that ends after it); a selection with both ends in
+    // the table takes its cells.
     const isWhollySelected = (table) => {
       let answer = wholly.get(table);
       if (answer === undefined) {
-        const around = document.createRange();
-        around.selectNode(table);
-        answer = range.compareBoundaryPoints(Range.START_TO_START, around) <= 0 &&
-          range.compareBoundaryPoints(Range.END_TO_END, around) >= 0;
+        const walker = document.createTreeWalker(table, NodeFilter.SHOW_ALL);
+        let first = null, last = null;
+        for (let n = walker.nextNode(); n; n = walker.nextNode())
+          if (isSubstance(n)) { if (!first) first = n; last = n; }
+        answer = !!first && !(table.contains(range.startContainer) && table.contains(range.endContainer)) &&
+          range.comparePoint(first, 0) >= 0 &&
+          range.comparePoint(last, last.nodeType === 3 ? last.length : last.childNodes.length) <= 0;
         wholly.set(table, answer);
       }
       return answer;
@@ -197,8 +253,16 @@
       return { parent: unit.container.parentNode, first: unit.container, last: unit.container, block: true };
     return { parent: unit.container, first: unit.first, last: unit.last, block: false };
   }
-  // Consecutive extents that sit side by side under one parent, to be wrapped together.
-  function groupExtents(extents) {
+  // Consecutive extents that sit side by side under one parent, to be wrapped together. An extent
+  // inside one that moves already (a paragraph inside an inline element of a block that moves
+  // whole) moves with it.
+  function groupExtents(all) {
+    const moving = new Set();
+    const extents = all.filter((x) => {
+      for (let e = x.parent; e && e !== document.body; e = e.parentNode) if (moving.has(e)) return false;
+      for (const n of siblings(x.first, x.last)) moving.add(n);
+      return true;
+    });
     const groups = [];
     let group = null;
     for (const x of extents) {
@@ -525,125 +589,11 @@
     separateLines(parent, firstMeaningful(nodes), lastMeaningful(nodes));
   }
 
-  // ---- alignment ------------------------------------------------------------------------------------
-
-  // The alignment a block gives its text, with the default 'start' read as the side it means.
-  function alignmentOf(element) {
-    const style = getComputedStyle(element);
-    const rtl = style.direction === 'rtl';
-    switch (style.textAlign) {
-    case 'start': return rtl ? 'right' : 'left';
-    case 'end': return rtl ? 'left' : 'right';
-    case '-webkit-center': return 'center';
-    case '-webkit-left': return 'left';
-    case '-webkit-right': return 'right';
-    default: return style.textAlign;
-    }
-  }
-  function justify(range, align) {
-    const { units, restore } = paragraphsOf(range);
-    // Every selected paragraph ends with this alignment and no other.
-    zf.known = {};
-    for (const [name, a] of [['justifyleft', 'left'], ['justifycenter', 'center'], ['justifyright', 'right'],
-                             ['justifyfull', 'justify']]) zf.known[name] = a === align;
-    // Every style is read before the first change.
-    const cache = new Map();
-    const changing = units.filter((u) => {
-      let a = cache.get(u.container);
-      if (a === undefined) { a = alignmentOf(u.container); cache.set(u.container, a); }
-      return a !== align;
-    });
-    for (const u of changing) {
-      if (u.whole && (!HOLDERS.has(u.container.tagName) || ALIGNED_HOLDERS.has(u.container.tagName))) {
-        u.container.style.textAlign = align;
-      } else {
-        const nodes = siblings(u.first, u.last);
-        const div = document.createElement('div');
-        div.style.textAlign = align;
-        u.container.insertBefore(div, u.first);
-        dropTrailingBreak(nodes);
-        moveInto(div, nodes);
-      }
-    }
-    return restore();
-  }
-  // Whether every selected paragraph has the alignment; stops at the first that has not.
-  function justifyState(range, align) {
-    const root = document.body;
-    if (!root) return false;
-    let start = range.startContainer.nodeType === 3 ? range.startContainer
-      : (range.startContainer.childNodes[range.startOffset] || followingNode(range.startContainer, root));
-    const stop = range.endContainer.nodeType === 3 ? followingNode(range.endContainer, root)
-      : (range.endContainer.childNodes[range.endOffset] || followingNode(range.endContainer, root));
-    if (!start) return false;
-    const walker = document.createTreeWalker(root, NodeFilter.SHOW_ALL);
-    walker.currentNode = start;
-    let lastParent = null, seen = false;
-    for (let n = start; n && n !== stop; n = walker.nextNode()) {
-      if (!isSubstance(n) || isBreak(n)) continue;
-      const parent = n.nodeType === 3 ? n.parentElement : n;
-      if (parent === lastParent) continue;
-      lastParent = parent;
-      seen = true;
-      if (alignmentOf(parent) !== align) return false;
-    }
-    if (!seen) {
-      const e = range.startContainer.nodeType === 1 ? range.startContainer : range.startContainer.parentElement;
-      return !!e && alignmentOf(e) === align;
-    }
-    return true;
-  }
-
-  // ---- list state ---------------------------------------------------------------------------------
-
-  // The first (or last) visible text at or inside the boundary, where the engine sees the
-  // selection start (or end).
-  function edgeText(range, atStart) {
-    const container = atStart ? range.startContainer : range.endContainer;
-    if (container.nodeType === 3) return container;
-    const root = document.body;
-    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
-    let n;
-    if (atStart) {
-      const from = container.childNodes[range.startOffset] || followingNode(container, root);
-      if (!from) return container;
-      walker.currentNode = from;
-      n = from.nodeType === 3 ? from : walker.nextNode();
-      while (n && COLLAPSIBLE.test(n.data)) n = walker.nextNode();
-    } else {
-      let last = container.childNodes[range.endOffset - 1];
-      if (!last) return container;
-      while (last.lastChild) last = last.lastChild;
-      walker.currentNode = last;
-      n = last.nodeType === 3 ? last : walker.previousNode();
-      while (n && COLLAPSIBLE.test(n.data)) n = walker.previousNode();
-    }
-    return n && range.intersectsNode(n) ? n : container;
-  }
-  function enclosing(node, tag) {
-    for (let e = node.nodeType === 1 ? node : node.parentNode; e && e !== document.body; e = e.parentNode)
-      if (e.tagName === tag) return e;
-    return null;
-  }
-  function listState(range, tag) {
-    const start = enclosing(edgeText(range, true), tag);
-    if (!start || start !== enclosing(edgeText(range, false), tag)) return false;
-    // A list that holds a list of the other kind is not wholly of this kind.
-    return !start.querySelector(tag === 'OL' ? 'ul' : 'ol');
-  }
-
   zf.commands.insertorderedlist = (range) => toggleList(range, 'OL');
   zf.commands.insertunorderedlist = (range) => toggleList(range, 'UL');
   zf.commands.indent = (range) => indent(range);
   zf.commands.outdent = (range) => outdent(range);
-  zf.commands.justifyleft = (range) => justify(range, 'left');
-  zf.commands.justifycenter = (range) => justify(range, 'center');
-  zf.commands.justifyright = (range) => justify(range, 'right');
-  zf.commands.justifyfull = (range) => justify(range, 'justify');
-  zf.states.justifyleft = (range) => justifyState(range, 'left');
-  zf.states.justifycenter = (range) => justifyState(range, 'center');
-  zf.states.justifyright = (range) => justifyState(range, 'right');
-  zf.states.justifyfull = (range) => justifyState(range, 'justify');
-  zf.states.insertorderedlist = (range) => listState(range, 'OL');
-  zf.states.insertunorderedlist = (range) => listState(range, 'UL');
+  // What the alignment commands and the states share of the paragraphs (FormatAlign.js).
+  zf.block = { paragraphsOf, siblings, moveInto, dropTrailingBreak, isSubstance, isBreak, followingNode, isRendered,
+    HOLDERS };
 })();

@@ -279,7 +279,18 @@
     const tag = listTag(lower);
     if (tag) {
       const listed = selectedValues(result, 'list').map((v) => v.startsWith(tag));
-      return listed.every((v) => v) || listed.every((v) => !v);
+      // A list moves its text by its own indentation, 40px a level, and no further.
+      const depth = (v) => (v === 'none' ? 0 : parseInt(v.slice(2), 10));
+      const lists = selectedValues(result, 'list'), listsBefore = selectedValues(current.original, 'list');
+      const before = selectedValues(current.original, 'indent');
+      const moved = selectedValues(result, 'indent').every((v, k) =>
+        Number(v) - Number(before[k]) === 40 * (depth(lists[k]) - depth(listsBefore[k])));
+      return moved && (listed.every((v) => v) || listed.every((v) => !v));
+    }
+    if (lower === 'indent') {
+      // Indent moves every selected paragraph to the right.
+      const before = selectedValues(current.original, 'indent');
+      return selectedValues(result, 'indent').every((v, k) => Number(v) > Number(before[k]));
     }
     const on = ON[lower];
     if (!on) return null;

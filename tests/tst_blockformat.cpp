@@ -213,6 +213,19 @@ private slots:
         QCOMPARE(Own.Html, Expected);
     }
 
+    // Navigation tables as on generated manual pages: after Indent the selection starts at the
+    // first table's first text and ends past it, which still holds the table whole, so Outdent
+    // takes back as one block what Indent moved as one.
+    void outdentTakesBackIndentedTables()
+    {
+        const QByteArray Body = "<div><table><tr><th colspan=\"2\">head</th></tr><tr><td><a href=\"x\">prev</a> </td>"
+                                "<td>&nbsp;</td></tr></table><hr></div><p>text</p><div><hr><table><tr><td>foot</td></tr></table></div>";
+        Load(Body, 0);
+        const QString Original = BodyHTML(FBrowser.get());
+        const TOutcome Own = Run(Body, QStringLiteral("*"), {}, {QStringLiteral("Indent"), QStringLiteral("Outdent")}, 0);
+        QCOMPARE(Own.Html, Original);
+    }
+
     // One Undo takes the whole command back, to the very markup; Redo applies it again.
     void oneUndoStep_data()
     {

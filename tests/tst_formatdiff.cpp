@@ -45,14 +45,14 @@ const QHash<QString, QList<int>> &KnownDisagreements()
         {QStringLiteral("Bold"), {6, 38}},
         {QStringLiteral("FontSize"), {27, 34}},
         {QStringLiteral("ForeColor"), {31, 36}},
-        {QStringLiteral("Indent"), {4, 5, 8, 9, 10, 19, 21, 22, 24, 27, 28, 30, 33, 34, 38}},
-        {QStringLiteral("InsertOrderedList"), {4, 5, 6, 8, 9, 10, 16, 19, 22, 24, 28, 30, 36, 38, 39}},
-        {QStringLiteral("InsertUnorderedList"), {5, 6, 8, 9, 10, 14, 16, 18, 19, 22, 24, 28, 30, 36, 38, 39}},
+        {QStringLiteral("Indent"), {19, 22, 34, 38}},
+        {QStringLiteral("InsertOrderedList"), {4, 6, 19, 24, 30, 38}},
+        {QStringLiteral("InsertUnorderedList"), {6, 14, 19, 24, 30, 36, 38}},
         {QStringLiteral("Italic"), {24, 38}},
-        {QStringLiteral("JustifyCenter"), {4, 8, 10}},
-        {QStringLiteral("JustifyFull"), {4, 8, 10, 38}},
+        {QStringLiteral("JustifyCenter"), {4}},
+        {QStringLiteral("JustifyFull"), {4, 38}},
         {QStringLiteral("JustifyLeft"), {38}},
-        {QStringLiteral("JustifyRight"), {4, 8, 10, 38}},
+        {QStringLiteral("JustifyRight"), {4, 38}},
         {QStringLiteral("Outdent"), {4, 5, 27, 30, 36}},
         {QStringLiteral("RemoveFormat"), {1, 4, 6, 11, 14, 15, 16, 24, 28, 30, 38}},
         {QStringLiteral("StrikeThrough"), {7, 21}},
@@ -168,6 +168,12 @@ private slots:
         QTest::addRow("colour over a link")
             << QStringLiteral("<p>go <a href=\"https://example.invalid/\">to the link</a> now</p>")
             << QStringLiteral("ForeColor") << QVariant(0x0000FF) << false;
+        QTest::addRow("indented paragraph and a plain one to a list")
+            << QStringLiteral("<blockquote><p>q1</p></blockquote><p>q2</p>") << QStringLiteral("InsertOrderedList")
+            << QVariant() << true;
+        QTest::addRow("paragraph inside a span in a quote, indent")
+            << QStringLiteral("<blockquote><div><span>a1 <p>b2</p> c3</span></div></blockquote>") << QStringLiteral("Indent")
+            << QVariant() << false;
     }
     void structuresSameAsTheEngine()
     {

@@ -434,10 +434,6 @@ private slots:
 
         if (GFallbacks != FallbacksBefore)
             Failures << GFallbackTexts.mid(GFallbackTexts.size() - (GFallbacks - FallbacksBefore));
-        // Open: Outdent after Indent still leaves the navigation tables of these pages (a table
-        // alone in a div) 40 px to the right; every other text comes back.
-        if (Commands().at(Command).Command == QLatin1String("Outdent"))
-            QEXPECT_FAIL("", "Outdent after Indent leaves the navigation tables indented", Continue);
         QVERIFY2(Failures.isEmpty(), qPrintable(Failures.join(QLatin1Char('\n'))));
     }
 };

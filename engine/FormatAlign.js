@@ -1,0 +1,133 @@
+// The alignment commands carried out by the engine layer's agent itself, and the states of the
+// block commands: the paragraphs of the selection are those of the block commands (FormatBlock.js,
+// loaded before this file), every alignment is read before the first change.
+(function () {
+  'use strict';
+  const zf = window.__zoFormat;
+  const { paragraphsOf, siblings, moveInto, dropTrailingBreak, isSubstance, isBreak, followingNode, isRendered,
+    HOLDERS } = zf.block;
+  const COLLAPSIBLE = zf.COLLAPSIBLE;
+  // Holders that take an alignment themselves when they hold a single paragraph.
+  const ALIGNED_HOLDERS = new Set(['LI', 'TD', 'TH', 'CAPTION']);
+
+  // ---- alignment ------------------------------------------------------------------------------------
+
+  // The alignment a block gives its text, with the default 'start' read as the side it means.
+  function alignmentOf(element) {
+    const style = getComputedStyle(element);
+    const rtl = style.direction === 'rtl';
+    switch (style.textAlign) {
+    case 'start': return rtl ? 'right' : 'left';
+    case 'end': return rtl ? 'left' : 'right';
+    case '-webkit-center': return 'center';
+    case '-webkit-left': return 'left';
+    case '-webkit-right': return 'right';
+    default: return style.textAlign;
+    }
+  }
+  function justify(range, align) {
+    const { units, restore } = paragraphsOf(range);
+    // Every selected paragraph ends with this alignment and no other.
+    zf.known = {};
+    for (const [name, a] of [['justifyleft', 'left'], ['justifycenter', 'center'], ['justifyright', 'right'],
+                             ['justifyfull', 'justify']]) zf.known[name] = a === align;
+    // Every style is read before the first change.
+    const cache = new Map();
+    const changing = units.filter((u) => {
+      let a = cache.get(u.container);
+      if (a === undefined) { a = alignmentOf(u.container); cache.set(u.container, a); }
+      return a !== align;
+    });
+    for (const u of changing) {
+      if (u.whole && (!HOLDERS.has(u.container.tagName) || ALIGNED_HOLDERS.has(u.container.tagName))) {
+        u.container.style.textAlign = align;
+      } else {
+        const nodes = siblings(u.first, u.last);
+        const div = document.createElement('div');
+        div.style.textAlign = align;
+        u.container.insertBefore(div, u.first);
+        dropTrailingBreak(nodes);
+        moveInto(div, nodes);
+      }
+    }
+    return restore();
+  }
+  // Whether every selected paragraph has the alignment; stops at the first that has not.
+  function justifyState(range, align) {
+    const root = document.body;
+    if (!root) return false;
+    let start = range.startContainer.nodeType === 3 ? range.startContainer
+      : (range.startContainer.childNodes[range.startOffset] || followingNode(range.startContainer, root));
+    const stop = range.endContainer.nodeType === 3 ? followingNode(range.endContainer, root)
+      : (range.endContainer.childNodes[range.endOffset] || followingNode(range.endContainer, root));
+    if (!start) return false;
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_ALL);
+    walker.currentNode = start;
+    let lastParent = null, seen = false;
+    for (let n = start; n && n !== stop; n = walker.nextNode()) {
+      if (!isSubstance(n) || isBreak(n)) continue;
+      const parent = n.nodeType === 3 ? n.parentElement : n;
+      if (parent === lastParent) continue;
+      lastParent = parent;
+      seen = true;
+      if (alignmentOf(parent) !== align) return false;
+    }
+    if (!seen) {
+      const e = range.startContainer.nodeType === 1 ? range.startContainer : range.startContainer.parentElement;
+      return !!e && alignmentOf(e) === align;
+    }
+    return true;
+  }
+
+  // ---- list state ---------------------------------------------------------------------------------
+
+  // The first (or last) text the reader sees of the selection, where the engine sees it start (or
+  // end): a boundary at the very end of a text (or start) takes nothing of it.
+  function edgeText(range, atStart) {
+    const container = atStart ? range.startContainer : range.endContainer;
+    const root = document.body;
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+    let n;
+    if (container.nodeType === 3) {
+      walker.currentNode = container;
+      n = atStart ? (range.startOffset < container.length ? container : walker.nextNode())
+                  : (range.endOffset > 0 ? container : walker.previousNode());
+    } else if (atStart) {
+      const from = container.childNodes[range.startOffset] || followingNode(container, root);
+      if (!from) return container;
+      walker.currentNode = from;
+      n = from.nodeType === 3 ? from : walker.nextNode();
+    } else {
+      let last = container.childNodes[range.endOffset - 1];
+      if (!last) return container;
+      while (last.lastChild) last = last.lastChild;
+      walker.currentNode = last;
+      n = last.nodeType === 3 ? last : walker.previousNode();
+    }
+    while (n && (COLLAPSIBLE.test(n.data) || !isRendered(n.parentNode)))
+      n = atStart ? walker.nextNode() : walker.previousNode();
+    return n && range.intersectsNode(n) ? n : container;
+  }
+  function enclosing(node, tag) {
+    for (let e = node.nodeType === 1 ? node : node.parentNode; e && e !== document.body; e = e.parentNode)
+      if (e.tagName === tag) return e;
+    return null;
+  }
+  function listState(range, tag) {
+    const start = enclosing(edgeText(range, true), tag);
+    if (!start || start !== enclosing(edgeText(range, false), tag)) return false;
+    // A list that holds a list of the other kind is not wholly of this kind.
+    return !start.querySelector(tag === 'OL' ? 'ul' : 'ol');
+  }
+
+  zf.commands.justifyleft = (range) => justify(range, 'left');
+  zf.commands.justifycenter = (range) => justify(range, 'center');
+  zf.commands.justifyright = (range) => justify(range, 'right');
+  zf.commands.justifyfull = (range) => justify(range, 'justify');
+  zf.states.justifyleft = (range) => justifyState(range, 'left');
+  zf.states.justifycenter = (range) => justifyState(range, 'center');
+  zf.states.justifyright = (range) => justifyState(range, 'right');
+  zf.states.justifyfull = (range) => justifyState(range, 'justify');
+  zf.states.insertorderedlist = (range) => listState(range, 'OL');
+  zf.states.insertunorderedlist = (range) => listState(range, 'UL');
+})();
