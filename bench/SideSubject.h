@@ -2,6 +2,8 @@
 // the engine-based subjects share for it.
 #pragma once
 
+#include "engine/EngineCommands.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -55,10 +57,12 @@ namespace SideScripts {
 // The eight states a tool bar refresh reads, in the editor's order.
 inline const QStringList &StateNames()
 {
-    static const QStringList Names{
-        QStringLiteral("Bold"), QStringLiteral("Underline"), QStringLiteral("Italic"),
-        QStringLiteral("JustifyLeft"), QStringLiteral("JustifyRight"), QStringLiteral("JustifyCenter"),
-        QStringLiteral("insertunorderedlist"), QStringLiteral("insertorderedlist")};
+    static const QStringList Names = [] {
+        QStringList List;
+        for (TEngineCommand Command : EngineCommands::ToolbarStates())
+            List.append(EngineCommands::Name(Command));
+        return List;
+    }();
     return Names;
 }
 
@@ -66,9 +70,9 @@ inline const QStringList &StateNames()
 inline QString CommandName(TSideCommand ACommand)
 {
     switch (ACommand) {
-    case TSideCommand::Bold: return QStringLiteral("bold");
-    case TSideCommand::JustifyCenter: return QStringLiteral("justifyCenter");
-    case TSideCommand::InsertUnorderedList: return QStringLiteral("insertUnorderedList");
+    case TSideCommand::Bold: return EngineCommands::PageName(TEngineCommand::Bold);
+    case TSideCommand::JustifyCenter: return EngineCommands::PageName(TEngineCommand::JustifyCenter);
+    case TSideCommand::InsertUnorderedList: return EngineCommands::PageName(TEngineCommand::InsertUnorderedList);
     }
     return QString();
 }

@@ -14,16 +14,13 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QColorDialog>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 

@@ -3,10 +3,10 @@
 
 #include "engine/EngineErrors.h"
 #include "engine/ExceptionGuard.h"
+#include "htmledit/Utf16Text.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 #include <sys/file.h>
 
@@ -71,8 +71,7 @@ void THistoryFile::Write(const QString &AText)
     // Active without a file: the activation failed, and the entry goes nowhere.
     if (!FFileStream)
         return;
-    QByteArray Bytes(AText.size() * 2, Qt::Uninitialized);
-    qToLittleEndian<char16_t>(AText.utf16(), AText.size(), Bytes.data());
+    const QByteArray Bytes = Utf16Text::Encode(AText);
     if (FFileStream->write(Bytes) != Bytes.size())
         throw EWriteError::FromStream(FFileStream->errorString());
 }

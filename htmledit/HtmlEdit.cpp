@@ -5,6 +5,7 @@
 #include "engine/EventWait.h"
 #include "engine/ExceptionGuard.h"
 #include "engine/FileSave.h"
+#include "htmledit/Utf16Text.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
-#include <QtEndian>
 
 namespace {
 
@@ -29,13 +29,6 @@ void InitializeUnit()
 {
     OleInitialize(nullptr);
     qAddPostRoutine(FinalizeUnit);
-}
-
-QByteArray ToUtf16LE(const QString &AText)
-{
-    QByteArray Bytes(AText.size() * 2, Qt::Uninitialized);
-    qToLittleEndian<char16_t>(AText.utf16(), AText.size(), Bytes.data());
-    return Bytes;
 }
 
 } // namespace
@@ -156,9 +149,7 @@ void THtmlEdit::LoadFromStream(QIODevice *AHtmlStrem)
         if (Bytes.size() != Count)
             throw EReadError::FromStream(QStringLiteral("%1 of %2 bytes could be read").arg(Bytes.size()).arg(Count));
     }
-    // Two bytes to a character; a final odd byte makes no character and is dropped.
-    QString Text(Bytes.size() / 2, Qt::Uninitialized);
-    qFromLittleEndian<char16_t>(Bytes.constData(), Text.size(), Text.data());
+    const QString Text = Utf16Text::Decode(Bytes);
     CurrentDocument()->Invoke(QStringLiteral("close"), {});
     CurrentDocument()->Invoke(QStringLiteral("clear"), {});
     CurrentDocument()->Invoke(QStringLiteral("write"), {Text});
@@ -172,7 +163,7 @@ void THtmlEdit::SaveToFile(const QString &FileName)
 
 void THtmlEdit::SaveToStream(QIODevice *Stream)
 {
-    const QByteArray Bytes = ToUtf16LE(GetHTML());
+    const QByteArray Bytes = Utf16Text::Encode(GetHTML());
     if (Stream->write(Bytes) != Bytes.size())
         throw EWriteError::FromStream(Stream->errorString());
 }
