@@ -1,6 +1,7 @@
 // The agent's own block formatting (lists, indent, outdent, justification) against the engine's
 // commands: the same look, text, states and selection afterwards; one undo step; sound results
 // where the engine's own command moves formatting onto text that did not have it.
+#include "FormatFixture.h"
 #include "TestSupport.h"
 
 #include "engine/WebBrowser.h"
@@ -10,18 +11,9 @@
 #include <QTest>
 
 using namespace TestSupport;
+using TOutcome = TFormatOutcome;
 
 namespace {
-// What a command left behind, compared between the engine's command and the agent's.
-struct TOutcome
-{
-    QString Html;
-    QString Signature;
-    QString Text;
-    QString States;
-    QString Selected;
-};
-
 const QStringList TrackedStates{QStringLiteral("JustifyLeft"), QStringLiteral("JustifyCenter"),
                                 QStringLiteral("JustifyRight"), QStringLiteral("JustifyFull"),
                                 QStringLiteral("InsertOrderedList"), QStringLiteral("InsertUnorderedList")};
@@ -36,48 +28,18 @@ class TestBlockFormat : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TWebBrowser> FBrowser;
+    TFormatFixture FFixture{{TrackedStates, true}};
 
-    IHTMLDocument2Ptr Doc() { return Supports<IHTMLDocument2>(FBrowser->Document()); }
-
-    void Load(const QByteArray &ABody, int AThreshold) { LoadDesignDocument(FBrowser.get(), ABody, AThreshold); }
-    bool Select(const QString &AFrom, const QString &ATo) { return SelectBetween(FBrowser.get(), AFrom, ATo); }
-    QString States()
-    {
-        QStringList On;
-        for (const QString &Name : TrackedStates)
-            if (Doc()->queryCommandState(Name))
-                On << Name;
-        return On.join(QLatin1Char(' '));
-    }
-    // The selected text without its white space: the engine and the agent may end a selection on
-    // either side of a line end.
-    QString Selected()
-    {
-        return Evaluate(FBrowser.get(), QStringLiteral("getSelection().toString()")).toString()
-            .remove(QRegularExpression(QStringLiteral("\\s")));
-    }
-    // The body's text line by line (a table cell counts as a line): how far apart blocks stand
-    // (margins, which the engine's own markup sets differently) is left out.
-    QString Text()
-    {
-        return Doc()->body()->innerText().replace(QRegularExpression(QStringLiteral("\\s*[\n\t]\\s*")), QStringLiteral("\n"))
-            .replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" ")).trimmed();
-    }
-    TOutcome Outcome()
-    {
-        return {BodyHTML(FBrowser.get()), RenderSignature(FBrowser.get()), Text(), States(), Selected()};
-    }
-    // Loads, selects and runs each of ACommands with AThreshold deciding who formats.
+    IHTMLDocument2Ptr Doc() { return FFixture.Doc(); }
+    TWebBrowser *Browser() { return FFixture.Browser(); }
+    void Load(const QByteArray &ABody, int AThreshold) { FFixture.Load(ABody, AThreshold); }
+    bool Select(const QString &AFrom, const QString &ATo) { return FFixture.Select(AFrom, ATo); }
+    QString States() { return FFixture.States(); }
+    TOutcome Outcome() { return FFixture.Outcome(); }
     TOutcome Run(const QByteArray &ABody, const QString &AFrom, const QString &ATo, const QStringList &ACommands,
                  int AThreshold)
     {
-        Load(ABody, AThreshold);
-        if (!Select(AFrom, ATo))
-            return {QStringLiteral("selection not found"), {}, {}, {}, {}};
-        for (const QString &Command : ACommands)
-            Doc()->execCommand(Command, false, QVariant());
-        return Outcome();
+        return FFixture.Run(ABody, AFrom, ATo, ACommands, QVariant(), AThreshold);
     }
     void Compare(const TOutcome &AOwn, const TOutcome &AEngine)
     {
@@ -90,14 +52,8 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        FBrowser = std::make_unique<TWebBrowser>();
-        FBrowser->resize(800, 600);
-        FBrowser->Navigate(QStringLiteral("about:blank"));
-        QVERIFY(WaitForDocument(FBrowser.get()));
-    }
-    void cleanup() { FBrowser.reset(); }
+    void init() { QVERIFY(FFixture.Open()); }
+    void cleanup() { FFixture.Close(); }
 
     void sameAsTheEngine_data()
     {
@@ -221,7 +177,7 @@ private slots:
         const QByteArray Body = "<div><table><tr><th colspan=\"2\">head</th></tr><tr><td><a href=\"x\">prev</a> </td>"
                                 "<td>&nbsp;</td></tr></table><hr></div><p>text</p><div><hr><table><tr><td>foot</td></tr></table></div>";
         Load(Body, 0);
-        const QString Original = BodyHTML(FBrowser.get());
+        const QString Original = BodyHTML(Browser());
         const TOutcome Own = Run(Body, QStringLiteral("*"), {}, {QStringLiteral("Indent"), QStringLiteral("Outdent")}, 0);
         QCOMPARE(Own.Html, Original);
     }
@@ -239,15 +195,15 @@ private slots:
         const QByteArray Body = "<p style=\"text-align: center;\">one <b>two</b></p>lines<br>and lines<ol><li>a1</li><li>a2<ul><li>b1</li></ul></li></ol>"
                                 + Quote + "<p>q1</p></blockquote><table><tr><td>c1</td></tr></table><p>end</p>";
         Load(Body, 0);
-        const QString Original = BodyHTML(FBrowser.get());
+        const QString Original = BodyHTML(Browser());
         QVERIFY(Select(QStringLiteral("two"), QStringLiteral("c1")));
         Doc()->execCommand(Command, false, QVariant());
-        const QString Formatted = BodyHTML(FBrowser.get());
+        const QString Formatted = BodyHTML(Browser());
         QVERIFY(Formatted != Original);
         Doc()->execCommand(QStringLiteral("Undo"), false, QVariant());
-        QCOMPARE(BodyHTML(FBrowser.get()), Original);
+        QCOMPARE(BodyHTML(Browser()), Original);
         Doc()->execCommand(QStringLiteral("Redo"), false, QVariant());
-        QCOMPARE(BodyHTML(FBrowser.get()), Formatted);
+        QCOMPARE(BodyHTML(Browser()), Formatted);
     }
 
     // The states answer as the engine's do, on selections the commands never touched.
@@ -295,12 +251,12 @@ private slots:
         for (const QString &Command : Commands) {
             Load(Body, 0);
             const QString Text = Doc()->body()->innerText().remove(QRegularExpression(QStringLiteral("\\s")));
-            const QString Cells = Evaluate(FBrowser.get(), CellsScript).toString();
+            const QString Cells = Evaluate(Browser(), CellsScript).toString();
             QVERIFY(Select(QStringLiteral("*"), {}));
             Doc()->execCommand(Command, false, QVariant());
             QCOMPARE(Doc()->body()->innerText().remove(QRegularExpression(QStringLiteral("\\s"))), Text);
-            QCOMPARE(Evaluate(FBrowser.get(), CellsScript).toString(), Cells);
-            QVERIFY2(!Selected().isEmpty(), qPrintable(Command));
+            QCOMPARE(Evaluate(Browser(), CellsScript).toString(), Cells);
+            QVERIFY2(!Outcome().Selected.isEmpty(), qPrintable(Command));
         }
     }
 };

@@ -1,6 +1,7 @@
 // The engine layer's own formatting is checked as it runs: a pass that throws or changes the text
 // is taken back whole, and the engine's own command formats the same selection instead, as one
 // undo step, with one warning and no error for the caller.
+#include "FormatFixture.h"
 #include "TestSupport.h"
 
 #include "engine/WebBrowser.h"
@@ -10,18 +11,6 @@
 using namespace TestSupport;
 
 namespace {
-
-// The warnings the engine layer wrote about falling back to the engine's formatting.
-QStringList GFallbacks;
-QtMessageHandler GPreviousHandler = nullptr;
-
-void CountFallbacks(QtMsgType AType, const QMessageLogContext &AContext, const QString &AMessage)
-{
-    if (AType == QtWarningMsg && AMessage.startsWith(QLatin1String("Formatting fallback")))
-        GFallbacks.append(AMessage);
-    if (GPreviousHandler)
-        GPreviousHandler(AType, AContext, AMessage);
-}
 
 // Paragraphs with formatting, a list and a quotation, white space between the blocks as an author
 // writes it.
@@ -71,6 +60,7 @@ class TestFormatFallback : public QObject
 
 private:
     std::unique_ptr<TWebBrowser> FBrowser;
+    std::unique_ptr<TFallbackCounter> FFallbacks;
 
     TWebBrowser *Browser() const { return FBrowser.get(); }
     IHTMLDocument2Ptr Doc() { return Supports<IHTMLDocument2>(FBrowser->Document()); }
@@ -96,16 +86,16 @@ private:
 private slots:
     void initTestCase()
     {
-        GPreviousHandler = qInstallMessageHandler(CountFallbacks);
+        FFallbacks = std::make_unique<TFallbackCounter>();
         FBrowser = OpenBrowser({700, 500}, TShow::Shown);
         QVERIFY(FBrowser);
     }
     void cleanupTestCase()
     {
         FBrowser.reset();
-        qInstallMessageHandler(GPreviousHandler);
+        FFallbacks.reset();
     }
-    void init() { GFallbacks.clear(); }
+    void init() { TFallbackCounter::Messages().clear(); }
 
     void failedPassFallsBackToTheEngine_data()
     {
@@ -141,9 +131,9 @@ private slots:
         QCOMPARE(Reports(), 1);
         QCOMPARE(Body(), Expected);
         QCOMPARE(RenderSignature(Browser()), ExpectedLook);
-        QTRY_COMPARE(GFallbacks.size(), 1);
-        QVERIFY2(GFallbacks.first().contains(command.toLower()) && GFallbacks.first().contains(error),
-                 qPrintable(GFallbacks.first()));
+        QTRY_COMPARE(TFallbackCounter::Messages().size(), 1);
+        QVERIFY2(TFallbackCounter::Messages().first().contains(command.toLower()) && TFallbackCounter::Messages().first().contains(error),
+                 qPrintable(TFallbackCounter::Messages().first()));
 
         // One undo step: the pass that was taken back left nothing in the history.
         QVERIFY(Doc()->execCommand(QStringLiteral("Undo"), false, {}));
@@ -152,7 +142,7 @@ private slots:
         QVERIFY(Doc()->execCommand(QStringLiteral("Redo"), false, {}));
         QCOMPARE(Body(), Expected);
         QCOMPARE(Reports(), 1);
-        QCOMPARE(GFallbacks.size(), 1);
+        QCOMPARE(TFallbackCounter::Messages().size(), 1);
     }
 
     void soundPassesDoNotFallBack_data()

@@ -1,5 +1,6 @@
 // The agent's own inline formatting (bold .. superscript, colours, fonts, sizes, remove format)
 // against the engine's commands: the same look, text, states and selection afterwards.
+#include "FormatFixture.h"
 #include "TestSupport.h"
 
 #include "engine/EngineRuntime.h"
@@ -9,18 +10,9 @@
 #include <QTest>
 
 using namespace TestSupport;
+using TOutcome = TFormatOutcome;
 
 namespace {
-// What a command left behind, compared between the engine's command and the agent's.
-struct TOutcome
-{
-    QString Html;
-    QString Signature;
-    QString Text;
-    QString States;
-    QString Selected;
-};
-
 const QStringList TrackedStates{QStringLiteral("Bold"), QStringLiteral("Italic"), QStringLiteral("Underline"),
                                 QStringLiteral("StrikeThrough"), QStringLiteral("Subscript"),
                                 QStringLiteral("Superscript")};
@@ -76,13 +68,11 @@ class TestInlineFormat : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TWebBrowser> FBrowser;
+    TFormatFixture FFixture{{TrackedStates, false}};
 
-    IHTMLDocument2Ptr Doc() { return Supports<IHTMLDocument2>(FBrowser->Document()); }
-
-    // Loads ABody as a standards-mode document in design mode; AThreshold decides who formats.
-    void Load(const QByteArray &ABody, int AThreshold) { LoadDesignDocument(FBrowser.get(), ABody, AThreshold); }
-    bool Select(const QString &AFrom, const QString &ATo) { return SelectBetween(FBrowser.get(), AFrom, ATo); }
+    IHTMLDocument2Ptr Doc() { return FFixture.Doc(); }
+    void Load(const QByteArray &ABody, int AThreshold) { FFixture.Load(ABody, AThreshold); }
+    bool Select(const QString &AFrom, const QString &ATo) { return FFixture.Select(AFrom, ATo); }
     // The decoration lines of the run of ASignature that holds AWord.
     static QString LinesOf(const QString &ASignature, const QString &AWord)
     {
@@ -91,41 +81,21 @@ private:
                 return Line.section(QLatin1Char(' '), 2, 2);
         return QStringLiteral("no run holds ") + AWord;
     }
-    QString States()
-    {
-        QStringList On;
-        for (const QString &Name : TrackedStates)
-            if (Doc()->queryCommandState(Name))
-                On << Name;
-        return On.join(QLatin1Char(' '));
-    }
-    TOutcome Outcome()
-    {
-        return {BodyHTML(FBrowser.get()), RenderSignature(FBrowser.get()), Doc()->body()->innerText(), States(),
-                Evaluate(FBrowser.get(), QStringLiteral("getSelection().toString()")).toString()};
-    }
+    QString States() { return FFixture.States(); }
     // Loads, selects and runs ACommand ATimes with AThreshold deciding who formats.
     TOutcome Run(const QByteArray &ABody, const QString &AFrom, const QString &ATo, const QString &ACommand,
                  const QVariant &AValue, int AThreshold, int ATimes = 1)
     {
-        Load(ABody, AThreshold);
-        if (!Select(AFrom, ATo))
-            return {QStringLiteral("selection not found"), {}, {}, {}, {}};
+        QStringList Commands;
         for (int Time = 0; Time < ATimes; ++Time)
-            Doc()->execCommand(ACommand, false, AValue);
-        return Outcome();
+            Commands << ACommand;
+        return FFixture.Run(ABody, AFrom, ATo, Commands, AValue, AThreshold);
     }
 
 private slots:
     // One browser for every case: each case loads its own document (no keys are typed).
-    void initTestCase()
-    {
-        FBrowser = std::make_unique<TWebBrowser>();
-        FBrowser->resize(800, 600);
-        FBrowser->Navigate(QStringLiteral("about:blank"));
-        QVERIFY(WaitForDocument(FBrowser.get()));
-    }
-    void cleanupTestCase() { FBrowser.reset(); }
+    void initTestCase() { QVERIFY(FFixture.Open()); }
+    void cleanupTestCase() { FFixture.Close(); }
 
     void sameAsTheEngine_data()
     {
@@ -203,7 +173,7 @@ private slots:
         Load(Document.Body, -1);
         QVERIFY(Select(Document.From, Document.To));
         const QString Engine = States();
-        SetFormatThreshold(FBrowser.get(), 0);
+        SetFormatThreshold(FFixture.Browser(), 0);
         QCOMPARE(States(), Engine);
     }
 
@@ -277,16 +247,16 @@ private slots:
         QVERIFY(Select(QStringLiteral("*"), {}));
         Doc()->execCommand(QStringLiteral("Bold"), false, {});
         QVERIFY(Doc()->queryCommandState(QStringLiteral("Bold")));
-        for (const QString &Line : RenderSignature(FBrowser.get()).split(QLatin1Char('\n')))
+        for (const QString &Line : RenderSignature(FFixture.Browser()).split(QLatin1Char('\n')))
             QVERIFY2(Line.startsWith(QLatin1String("bold ")), qPrintable(Line));
         Doc()->execCommand(QStringLiteral("Bold"), false, {});
         QVERIFY(!Doc()->queryCommandState(QStringLiteral("Bold")));
-        QVERIFY(!RenderSignature(FBrowser.get()).contains(QLatin1String("bold ")));
+        QVERIFY(!RenderSignature(FFixture.Browser()).contains(QLatin1String("bold ")));
         // The engine's RemoveFormat leaves the table's italic and bold in place.
         Load(Table, 0);
         QVERIFY(Select(QStringLiteral("*"), {}));
         Doc()->execCommand(QStringLiteral("RemoveFormat"), false, {});
-        const QString Signature = RenderSignature(FBrowser.get());
+        const QString Signature = RenderSignature(FFixture.Browser());
         QVERIFY2(!Signature.contains(QLatin1String("bold ")) && !Signature.contains(QLatin1String("italic")),
                  qPrintable(Signature));
     }
@@ -315,15 +285,15 @@ private slots:
         QFETCH(QString, Command);
         QFETCH(QVariant, Value);
         Load(Body, 0);
-        const QString Before = BodyHTML(FBrowser.get());
+        const QString Before = BodyHTML(FFixture.Browser());
         QVERIFY(Select(QStringLiteral("itle"), QStringLiteral("thr")));
         Doc()->execCommand(Command, false, Value);
-        const QString After = BodyHTML(FBrowser.get());
+        const QString After = BodyHTML(FFixture.Browser());
         QVERIFY(After != Before);
         Doc()->execCommand(QStringLiteral("Undo"), false, {});
-        QCOMPARE(BodyHTML(FBrowser.get()), Before);
+        QCOMPARE(BodyHTML(FFixture.Browser()), Before);
         Doc()->execCommand(QStringLiteral("Redo"), false, {});
-        QCOMPARE(BodyHTML(FBrowser.get()), After);
+        QCOMPARE(BodyHTML(FFixture.Browser()), After);
     }
 };
 
