@@ -90,15 +90,17 @@
   function collect(range, split) {
     const { first, stop } = stretchOf(range, split);
     const texts = [], elements = [];
-    let firstText = null, lastText = null, locked = 0;
+    const locked = [], shown = [];
+    let firstText = null, lastText = null;
     for (let node = first; node && node !== stop; node = nextNode(node)) {
       if (node.nodeType === 3) {
         if (!firstText) firstText = node;
         lastText = node;
         // Text the user cannot edit is never formatted (but counts for the state).
         if (isRenderedText(node)) {
-          if (isInsideLocked(node.parentNode)) ++locked;
+          if (isInsideLocked(node.parentNode)) locked.push(node);
           else texts.push(node);
+          shown.push(node);
         }
       } else if (node.nodeType === 1) {
         elements.push(node);
@@ -109,7 +111,7 @@
     for (let node = first ? first.parentNode : null; node; node = node.parentNode) partial.add(node);
     for (let node = stop; node; node = node.parentNode) partial.add(node);
     if (stop) partial.delete(stop);
-    return { first, stop, texts, elements, partial, firstText, lastText, locked };
+    return { first, stop, texts, elements, partial, firstText, lastText, locked, shown };
   }
 
   // Whether the whole element lies inside the walked stretch (computed by collect).
@@ -189,17 +191,18 @@
     const put = before ? (e, n) => e.appendChild(n) : (e, n) => e.insertBefore(n, e.firstChild);
     const path = [];
     for (let n = node; n !== top; n = n.parentNode) path.push(n);
-    let moved = false;
-    for (let i = path.length - 1; i >= 0 && !moved; --i)
-      moved = edge(path[i].parentNode) !== path[i];
-    if (!moved) return;
+    // The deepest level where something moves: no empty copies are made below it.
+    let deepest = -1;
+    for (let i = 0; i < path.length && deepest < 0; ++i)
+      if (edge(path[i].parentNode) !== path[i]) deepest = i;
+    if (deepest < 0) return;
     const copy = top.cloneNode(false);
     top.parentNode.insertBefore(copy, before ? top : top.nextSibling);
     let target = copy, source = top;
-    for (let i = path.length - 1; i >= 0; --i) {
+    for (let i = path.length - 1; i >= deepest; --i) {
       const child = path[i];
       while (edge(source) !== child) put(target, edge(source));
-      if (i > 0) { const inner = child.cloneNode(false); put(target, inner); target = inner; source = child; }
+      if (i > deepest) { const inner = child.cloneNode(false); put(target, inner); target = inner; source = child; }
     }
   }
 
@@ -233,16 +236,47 @@
     return holders;
   }
 
+  // The nearest element of node that starts a block.
+  function blockOf(node) {
+    let e = node.parentNode;
+    while (e && e.nodeType === 1 && !isBlock(e)) e = e.parentNode;
+    return e;
+  }
+  // The selected part of each block is a run: the shown texts of the selection that follow each
+  // other inside one block. Maps every text to the common ancestor of its run, which formatting
+  // goes inside, as with the engine: a selection that lies wholly inside a link or a lowered
+  // span is formatted inside it.
+  function runAncestors(sel) {
+    const ancestors = new Map();
+    let start = 0;
+    const close = (end) => {
+      if (end <= start) return;
+      const range = document.createRange();
+      range.setStart(sel.shown[start], 0);
+      range.setEnd(sel.shown[end - 1], 0);
+      const common = elementOf(range.commonAncestorContainer);
+      for (let i = start; i < end; ++i) ancestors.set(sel.shown[i], common);
+      start = end;
+    };
+    for (let i = 1; i < sel.shown.length; ++i)
+      if (blockOf(sel.shown[i]) !== blockOf(sel.shown[i - 1])) close(i);
+    close(sel.shown.length);
+    return ancestors;
+  }
+
   // Wraps the given texts (in document order, all of them inside the walked selection) in new
   // elements made by make(): each text climbs to its highest wholly selected inline ancestor that
-  // may be wrapped (climbable), and neighbouring siblings share one wrapper. Returns the wrappers.
+  // may be wrapped (climbable) below the common ancestor of its run, and neighbouring siblings
+  // share one wrapper. Returns the wrappers.
   function wrapTexts(texts, sel, make, climbable) {
     const holders = blockHolders(sel);
+    const ancestors = runAncestors(sel);
     const tops = [];
     const seen = new Set();
     for (const text of texts) {
       let top = text;
-      for (let p = top.parentNode; p && p.nodeType === 1 && !isBlock(p) && isWhole(p, sel) &&
+      const common = ancestors.get(text);
+      for (let p = top.parentNode; p && p.nodeType === 1 && !isBlock(p) && isWhole(p, sel) && p !== common &&
            !holders.has(p) && (!climbable || climbable(p)); p = p.parentNode) top = p;
       if (!seen.has(top)) { seen.add(top); tops.push(top); }
     }
@@ -311,6 +345,9 @@
     return {
       tag,
       tags: new Set(tags),
+      // As with the engine, the first selected text decides whether the line is drawn or taken
+      // away; the state still asks for every text.
+      byStart: true,
       styleCarries: (e) => e.style.textDecorationLine.split(' ').includes(line),
       strip(e) {
         if (this.tags.has(e.tagName)) { removeElement(e); return; }
@@ -398,6 +435,16 @@
     for (const e of nested) if (insideAny(e, wrappers)) toggle.strip(e);
   }
 
+  // Text that cannot be edited loses the formatting of the editable elements around it: adds
+  // those that carry it to stripped.
+  function strippedAroundLocked(sel, carries, stripped) {
+    for (const text of sel.locked) {
+      const locked = text.parentNode.closest('[contenteditable="false"]');
+      for (let e = locked.parentNode; e && e.nodeType === 1 && !isBlock(e) && !isInsideLocked(e); e = e.parentNode)
+        if (carries(e)) stripped.add(e);
+    }
+  }
+
   // Takes the toggle away from the whole selection: formatting elements reaching across the edges
   // are split, those inside removed, and text that still inherits it from its block (a heading's
   // weight) gets a span that turns it off.
@@ -435,6 +482,7 @@
         if (carries(e)) stripped.add(e);
       if (toggle.neutral && remains(text.parentNode)) neutralise.push(text);
     }
+    strippedAroundLocked(sel, carries, stripped);
     for (const e of stripped) toggle.strip(e);
     if (neutralise.length) {
       wrapTexts(neutralise, sel, () => {
@@ -447,13 +495,15 @@
 
   function runToggle(name, range) {
     const toggle = TOGGLES[name];
-    const on = toggleState(toggle, range);
     const sel = collect(range, true);
     const { firstText, lastText } = sel;
     if (!firstText) return null;
-    // What the command leaves is known, unless text it could not edit stays as it was: the state
-    // need not walk the selection again.
-    zf.known = sel.locked ? {} : { [name]: !on };
+    const on = toggle.byStart ? sel.shown.length > 0 && toggle.has(sel.shown[0].parentNode, styleCache())
+      : toggleState(toggle, range);
+    // Taking away weight or slant leaves it off everywhere (a span turns off what the block gives),
+    // unless text it could not edit keeps it: the state need not walk the selection again. A line
+    // a link or the block draws stays, and text in a control may not take what is added.
+    zf.known = on && toggle.neutral && !sel.locked.length ? { [name]: false } : {};
     if (on) {
       removeToggle(toggle, firstText, lastText);
     } else {
@@ -461,7 +511,7 @@
       const other = toggle.other ? TOGGLES[toggle.other] : null;
       const style = styleCache();
       if (other && sel.texts.some((t) => other.has(t.parentNode, style))) removeToggle(other, firstText, lastText);
-      if (other && !sel.locked) zf.known[toggle.other] = false;
+      if (other && !sel.locked.length) zf.known[toggle.other] = false;
       applyToggle(toggle, textRange(firstText, lastText));
     }
     return selectionAfter(firstText, lastText);
@@ -484,42 +534,18 @@
       return font;
     };
   }
-  function colourOf(value) {
-    const text = String(value === undefined || value === null ? '' : value).trim();
-    if (!text || !CSS.supports('color', text)) return null;
-    // The canvas spells every colour the way the engine writes it (#rrggbb).
-    const context = document.createElement('canvas').getContext('2d');
-    context.fillStyle = '#000000';
-    context.fillStyle = text;
-    return context.fillStyle;
-  }
-  // Legacy font sizes: 1..7, or +n/-n from the default 3.
-  function fontSizeOf(value) {
-    const match = /^\s*([+-]?)(\d+)/.exec(String(value === undefined || value === null ? '' : value));
-    if (!match) return null;
-    let size = parseInt(match[2], 10);
-    if (match[1] === '+') size = 3 + size;
-    else if (match[1] === '-') size = 3 - size;
-    return String(Math.min(7, Math.max(1, size)));
-  }
-  function fontFaceOf(value) {
-    const text = String(value === undefined || value === null ? '' : value);
-    const names = text.split(',').map((n) => n.trim().replace(/^(["'])(.*)\1$/, '$2').trim()).filter((n) => n);
-    return names.length ? names.join(', ') : null;
-  }
-
   // A value command: how a value is read, which element carries it, and what carries it already
   // (removed inside the selection so that the new value wins). As with the engine, an element that
   // sets the property by its own rules (a link's colour, code's font) keeps it when wholly selected.
   const VALUES = {
     forecolor: {
-      parse: colourOf,
+      parse: zf.colourOf,
       make: fontElement('color'),
       carries: (e) => (e.tagName === 'FONT' && e.hasAttribute('color')) || (e.hasAttribute('style') && e.style.color !== ''),
       strip: propertyStripper('color', 'color'),
     },
     hilitecolor: {
-      parse: colourOf,
+      parse: zf.colourOf,
       make: (value) => () => {
         const span = document.createElement('span');
         span.style.backgroundColor = value;
@@ -529,13 +555,13 @@
       strip: propertyStripper(null, 'background-color'),
     },
     fontname: {
-      parse: fontFaceOf,
+      parse: zf.fontFaceOf,
       make: fontElement('face'),
       carries: (e) => (e.tagName === 'FONT' && e.hasAttribute('face')) || (e.hasAttribute('style') && e.style.fontFamily !== ''),
       strip: propertyStripper('face', 'font-family'),
     },
     fontsize: {
-      parse: fontSizeOf,
+      parse: zf.fontSizeOf,
       make: fontElement('size'),
       carries: (e) => (e.tagName === 'FONT' && e.hasAttribute('size')) || (e.hasAttribute('style') && e.style.fontSize !== ''),
       strip: propertyStripper('size', 'font-size'),
@@ -562,12 +588,16 @@
   const FORMAT_TAGS = new Set(['ACRONYM', 'B', 'BDO', 'BIG', 'CITE', 'CODE', 'DFN', 'EM', 'FONT', 'I',
     'INS', 'KBD', 'NOBR', 'Q', 'S', 'SAMP', 'SMALL', 'STRIKE', 'STRONG', 'SUB', 'SUP', 'TT', 'U', 'VAR',
     'DEL', 'MARK', 'SPAN']);
+  // The style declarations that format text; others (display, margins, floats) stay.
+  const FORMAT_PROPERTIES = ['font', 'font-weight', 'font-style', 'font-family', 'font-size', 'font-variant',
+    'color', 'background-color', 'text-decoration', 'text-decoration-line', 'text-decoration-color',
+    'text-decoration-style', 'vertical-align', 'text-transform', 'letter-spacing', 'word-spacing', 'text-shadow'];
   function carriesFormat(e) {
-    return FORMAT_TAGS.has(e.tagName) || e.hasAttribute('style');
+    return FORMAT_TAGS.has(e.tagName) || (e.hasAttribute('style') && FORMAT_PROPERTIES.some((p) => e.style.getPropertyValue(p)));
   }
   function stripFormat(e) {
     if (FORMAT_TAGS.has(e.tagName) && e.tagName !== 'SPAN') { unwrap(e); return; }
-    e.removeAttribute('style');
+    for (const property of FORMAT_PROPERTIES) e.style.removeProperty(property);
     dropIfBare(e);
   }
   function runRemoveFormat(range) {
@@ -580,8 +610,10 @@
     for (const text of sel.texts)
       for (let e = text.parentNode; e && e.nodeType === 1 && !isBlock(e); e = e.parentNode)
         if (carriesFormat(e)) stripped.add(e);
+    // Formatting of what is not shown (display: none) stays, as with the engine.
     for (const e of sel.elements)
-      if (!isBlock(e) && isWhole(e, sel) && carriesFormat(e)) stripped.add(e);
+      if (!isBlock(e) && isWhole(e, sel) && carriesFormat(e) && e.getClientRects().length) stripped.add(e);
+    strippedAroundLocked(sel, carriesFormat, stripped);
     for (const e of stripped) stripFormat(e);
     return selectionAfter(firstText, lastText);
   }

@@ -1,5 +1,6 @@
 // What the two formatting modules share: their namespace on the agent's window, where they put
-// their commands and states for the agent, and what they take for a block and for blank text.
+// their commands and states for the agent, what they take for a block and for blank text, and
+// how the inline commands read their values.
 (function () {
   'use strict';
   if (window.__zoFormat) return;
@@ -15,5 +16,30 @@
       'TD', 'TFOOT', 'TH', 'THEAD', 'TR', 'UL', 'XMP', 'PLAINTEXT', 'COLGROUP', 'COL'],
     // Text that white space collapsing leaves empty.
     COLLAPSIBLE: /^[ \t\n\r\f]*$/,
+    // A command's colour as the engine writes it (#rrggbb); null when it is none.
+    colourOf(value) {
+      const text = String(value === undefined || value === null ? '' : value).trim();
+      if (!text || !CSS.supports('color', text)) return null;
+      // The canvas spells every colour the way the engine writes it.
+      const context = document.createElement('canvas').getContext('2d');
+      context.fillStyle = '#000000';
+      context.fillStyle = text;
+      return context.fillStyle;
+    },
+    // Legacy font sizes: 1..7, or +n/-n from the default 3.
+    fontSizeOf(value) {
+      const match = /^\s*([+-]?)(\d+)/.exec(String(value === undefined || value === null ? '' : value));
+      if (!match) return null;
+      let size = parseInt(match[2], 10);
+      if (match[1] === '+') size = 3 + size;
+      else if (match[1] === '-') size = 3 - size;
+      return String(Math.min(7, Math.max(1, size)));
+    },
+    // A list of font names, unquoted.
+    fontFaceOf(value) {
+      const text = String(value === undefined || value === null ? '' : value);
+      const names = text.split(',').map((n) => n.trim().replace(/^(["'])(.*)\1$/, '$2').trim()).filter((n) => n);
+      return names.length ? names.join(', ') : null;
+    },
   };
 })();

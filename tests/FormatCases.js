@@ -345,12 +345,28 @@
       const unrelatedChanged = (result, i) => PROPS.some((p) => !related.has(p) && result.values[p][i] !== orig.values[p][i]);
       let engineFault = false;
       const differences = [];
+      // Remove format: per property, the values the engine gave selected characters that had a
+      // value before; it left one as it was where it took the same formatting off another.
+      const inline = [...related].every((p) => INLINE.includes(p));
+      const removedTo = {};
+      if (command.toLowerCase() === 'removeformat') {
+        for (const p of related) {
+          removedTo[p] = new Set();
+          for (let i = 0; i < o.text.length; ++i)
+            if (orig.selected[i] && e.values[p][i] !== orig.values[p][i]) removedTo[p].add(orig.values[p][i] + '>' + e.values[p][i]);
+        }
+      }
+      const keptWhereRemovedElsewhere = (p, i) => !!removedTo[p] && orig.selected[i] &&
+        e.values[p][i] === orig.values[p][i] && removedTo[p].has(orig.values[p][i] + '>' + o.values[p][i]);
       for (let i = 0; i < o.text.length; ++i) {
         const props = PROPS.filter((p) => o.values[p][i] !== e.values[p][i]);
         if (props.length === 0) continue;
         if (unrelatedChanged(e, i) && !unrelatedChanged(o, i)) { engineFault = true; continue; }
         // The engine left part of the selection without the command's formatting.
         if (own.uniform === true && engine.uniform === false) { engineFault = true; continue; }
+        if (props.every((p) => keptWhereRemovedElsewhere(p, i))) { engineFault = true; continue; }
+        // An inline command changed text outside the selection.
+        if (inline && !orig.selected[i] && PROPS.every((p) => o.values[p][i] === orig.values[p][i])) { engineFault = true; continue; }
         if (differences.length < 6)
           differences.push('char ' + i + ' "' + o.text.substr(Math.max(0, i - 5), 12) + '" ' +
             props.map((p) => p + ': engine ' + e.values[p][i] + ', own ' + o.values[p][i] + ', before ' + orig.values[p][i]).join('; '));

@@ -42,23 +42,20 @@ int EnvironmentNumber(const char *AName, int ADefault)
 const QHash<QString, QList<int>> &KnownDisagreements()
 {
     static const QHash<QString, QList<int>> Known{
-        {QStringLiteral("Bold"), {6, 38}},
-        {QStringLiteral("FontSize"), {27, 34}},
-        {QStringLiteral("ForeColor"), {31, 36}},
+        {QStringLiteral("Bold"), {6}},
+        {QStringLiteral("FontSize"), {34}},
+        {QStringLiteral("ForeColor"), {36}},
         {QStringLiteral("Indent"), {19, 22, 34, 38}},
         {QStringLiteral("InsertOrderedList"), {4, 6, 19, 24, 30, 38}},
         {QStringLiteral("InsertUnorderedList"), {6, 14, 19, 24, 30, 36, 38}},
-        {QStringLiteral("Italic"), {24, 38}},
         {QStringLiteral("JustifyCenter"), {4}},
         {QStringLiteral("JustifyFull"), {4, 38}},
         {QStringLiteral("JustifyLeft"), {38}},
         {QStringLiteral("JustifyRight"), {4, 38}},
         {QStringLiteral("Outdent"), {4, 5, 27, 30, 36}},
-        {QStringLiteral("RemoveFormat"), {1, 4, 6, 11, 14, 15, 16, 24, 28, 30, 38}},
-        {QStringLiteral("StrikeThrough"), {7, 21}},
-        {QStringLiteral("Subscript"), {16, 38}},
-        {QStringLiteral("Superscript"), {16, 38}},
-        {QStringLiteral("Underline"), {21, 30, 31}},
+        {QStringLiteral("RemoveFormat"), {6, 14, 28}},
+        {QStringLiteral("Subscript"), {38}},
+        {QStringLiteral("Superscript"), {38}},
     };
     return Known;
 }
@@ -168,6 +165,20 @@ private slots:
         QTest::addRow("colour over a link")
             << QStringLiteral("<p>go <a href=\"https://example.invalid/\">to the link</a> now</p>")
             << QStringLiteral("ForeColor") << QVariant(0x0000FF) << false;
+        QTest::addRow("colour on a link that fills its paragraph")
+            << QStringLiteral("<p>go</p><p><a href=\"https://example.invalid/\">link text</a></p>")
+            << QStringLiteral("ForeColor") << QVariant(0x0000FF) << false;
+        QTest::addRow("size of a lowered paragraph")
+            << QStringLiteral("<p>x</p><p><sub>ab</sub></p>") << QStringLiteral("FontSize") << QVariant(5) << false;
+        QTest::addRow("underline off where the selection starts underlined")
+            << QStringLiteral("<p><u>ab</u> cd</p>") << QStringLiteral("Underline") << QVariant() << true;
+        QTest::addRow("remove format keeps hidden text hidden")
+            << QStringLiteral("<p>x <span style=\"display: none\">h</span> y <span style=\"display: none; color: red\">h</span></p>")
+            << QStringLiteral("RemoveFormat") << QVariant() << false;
+        QTest::addRow("remove format over a struck part of a highlighted span")
+            << QStringLiteral("<p>x <span style=\"background-color: yellow\">a <img src=\"x.png\" width=\"8\" height=\"8\"> b "
+                              "<s>c</s> d</span></p>")
+            << QStringLiteral("RemoveFormat") << QVariant() << false;
         QTest::addRow("indented paragraph and a plain one to a list")
             << QStringLiteral("<blockquote><p>q1</p></blockquote><p>q2</p>") << QStringLiteral("InsertOrderedList")
             << QVariant() << true;
