@@ -76,10 +76,13 @@
                      ec: range.endContainer, eo: range.endOffset };
     const body = document.body;
     const text = body ? body.textContent : '';
-    zf.known = null;
+    // A command returns the selection it leaves, or that with the states it knows for it.
+    let states = null;
     try {
       journal.attempt(() => {
-        const after = own(range, value);
+        const result = own(range, value);
+        const after = result && !(result instanceof Range) ? result.range : result;
+        states = result && !(result instanceof Range) ? result.states : null;
         if (after) selectRange(after);
       }, () => {
         if (document.body !== body) throw new Error('the pass replaced the body');
@@ -98,7 +101,7 @@
     const r = currentRange();
     knownStates = { range: r && { startContainer: r.startContainer, startOffset: r.startOffset,
                                   endContainer: r.endContainer, endOffset: r.endOffset },
-                    states: zf.known, version: -1 };
+                    states, version: -1 };
     return true;
   }
   // The states the agent's last own command left, kept while the document and the selection stay

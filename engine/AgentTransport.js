@@ -3,7 +3,6 @@
 // other parts add their operations to the table; the reports part installs the agent.
 (function (agent) {
   'use strict';
-  agent.format = agent.format || window.__zoFormat;
   // Elements that the user selects as one object rather than as text.
   const CONTROL_TAGS = new Set(['IMG', 'TABLE', 'HR', 'INPUT', 'BUTTON', 'SELECT', 'TEXTAREA',
     'OBJECT', 'EMBED', 'IFRAME', 'VIDEO', 'AUDIO', 'CANVAS']);

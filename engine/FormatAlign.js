@@ -1,9 +1,9 @@
 // The alignment commands carried out by the engine layer's agent itself, and the states of the
 // block commands: the paragraphs of the selection are those of the block commands (FormatBlock.js,
 // loaded before this file), every alignment is read before the first change.
-(function () {
+(function (agent) {
   'use strict';
-  const zf = window.__zoFormat;
+  const zf = agent.format;
   const { paragraphsOf, siblings, moveInto, dropTrailingBreak, isSubstance, isBreak, followingNode, isRendered,
     HOLDERS } = zf.block;
   const COLLAPSIBLE = zf.COLLAPSIBLE;
@@ -28,9 +28,9 @@
   function justify(range, align) {
     const { units, restore } = paragraphsOf(range);
     // Every selected paragraph ends with this alignment and no other.
-    zf.known = {};
+    const states = {};
     for (const [name, a] of [['justifyleft', 'left'], ['justifycenter', 'center'], ['justifyright', 'right'],
-                             ['justifyfull', 'justify']]) zf.known[name] = a === align;
+                             ['justifyfull', 'justify']]) states[name] = a === align;
     // Every style is read before the first change.
     const cache = new Map();
     const changing = units.filter((u) => {
@@ -50,7 +50,7 @@
         moveInto(div, nodes);
       }
     }
-    return restore();
+    return { range: restore(), states };
   }
   // Whether every selected paragraph has the alignment; stops at the first that has not.
   function justifyState(range, align) {
@@ -130,4 +130,4 @@
   zf.states.justifyfull = (range) => justifyState(range, 'justify');
   zf.states.insertorderedlist = (range) => listState(range, 'OL');
   zf.states.insertunorderedlist = (range) => listState(range, 'UL');
-})();
+})(__zoAgent);

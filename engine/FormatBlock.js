@@ -7,9 +7,9 @@
 // elements are split after the breaks inside them first), every computed style is read before
 // anything else is written, then each paragraph is moved or styled once.
 // Text nodes are never split or recreated, so the selection afterwards covers the same text.
-(function () {
+(function (agent) {
   'use strict';
-  const zf = window.__zoFormat;
+  const zf = agent.format;
 
   // Elements that start a block of their own; everything else is inline content of a paragraph.
   const BLOCK_TAGS = new Set(zf.BLOCK_TAGS);
@@ -596,4 +596,4 @@
   // What the alignment commands and the states share of the paragraphs (FormatAlign.js).
   zf.block = { paragraphsOf, siblings, moveInto, dropTrailingBreak, isSubstance, isBreak, followingNode, isRendered,
     HOLDERS };
-})();
+})(__zoAgent);

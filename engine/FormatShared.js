@@ -1,10 +1,9 @@
-// What the two formatting modules share: their namespace on the agent's window, where they put
+// What the two formatting modules share: their namespace among the agent's parts, where they put
 // their commands and states for the agent, what they take for a block and for blank text, and
 // how the inline commands read their values.
-(function () {
+(function (agent) {
   'use strict';
-  if (window.__zoFormat) return;
-  window.__zoFormat = {
+  agent.format = {
     commands: {},
     states: {},
     // Elements that start a block of their own. Inline formatting adds the form controls and
@@ -42,4 +41,4 @@
       return names.length ? names.join(', ') : null;
     },
   };
-})();
+})(__zoAgent);

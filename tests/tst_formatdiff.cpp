@@ -4,6 +4,7 @@
 //
 // ZO_FORMAT_SEEDS=N runs N seeds per command (a longer check); ZO_FORMAT_FIRST_SEED=S starts at S;
 // ZO_FORMAT_SHOW=N prints the first N disagreements of a command (default 5).
+#include "FormatFixture.h"
 #include "TestSupport.h"
 
 #include "engine/EngineErrors.h"
@@ -18,16 +19,6 @@
 using namespace TestSupport;
 
 namespace {
-// Warnings the agent writes when its own pass failed and the engine's command ran instead.
-int GFallbacks = 0;
-QtMessageHandler GPreviousHandler = nullptr;
-void CountFallbacks(QtMsgType AType, const QMessageLogContext &AContext, const QString &AMessage)
-{
-    if (AType == QtWarningMsg && AMessage.contains(QLatin1String("Formatting fallback")))
-        ++GFallbacks;
-    GPreviousHandler(AType, AContext, AMessage);
-}
-
 int EnvironmentNumber(const char *AName, int ADefault)
 {
     bool Ok = false;
@@ -65,6 +56,7 @@ class TestFormatDiff : public QObject
     Q_OBJECT
 
 private:
+    std::unique_ptr<TFallbackCounter> FFallbacks;
     std::unique_ptr<TWebBrowser> FBrowser;
     QString FCases;
 
@@ -119,20 +111,18 @@ private slots:
         QFile Cases(QStringLiteral(":/tests/FormatCases.js"));
         QVERIFY(Cases.open(QIODevice::ReadOnly));
         FCases = QString::fromUtf8(Cases.readAll());
-        GPreviousHandler = qInstallMessageHandler(CountFallbacks);
-        FBrowser = std::make_unique<TWebBrowser>();
-        FBrowser->resize(800, 600);
-        FBrowser->Navigate(QStringLiteral("about:blank"));
-        QVERIFY(WaitForDocument(FBrowser.get()));
+        FFallbacks = std::make_unique<TFallbackCounter>();
+        FBrowser = OpenBrowser({800, 600});
+        QVERIFY(FBrowser);
         LoadDesignDocument(FBrowser.get(), "<p>start</p>", -1);
         InstallCases();
     }
     void cleanupTestCase()
     {
         FBrowser.reset();
-        qInstallMessageHandler(GPreviousHandler);
         // The agent's own pass never failed over to the engine on these documents.
-        QCOMPARE(GFallbacks, 0);
+        QCOMPARE(TFallbackCounter::Messages(), QStringList());
+        FFallbacks.reset();
     }
 
     // Structures of real pages that once made the agent fail or differ from the engine, each
@@ -193,14 +183,14 @@ private slots:
         QFETCH(QVariant, Value);
         QFETCH(bool, Toggles);
         InstallCases();
-        const int Fallbacks = GFallbacks;
+        const qsizetype Fallbacks = TFallbackCounter::Messages().size();
         QString Document, Ignored;
         QString Failure = RunMode(0, "engine", -1, Command, Value, Toggles, Document, Html);
         if (Failure.isEmpty())
             Failure = RunMode(0, "own", 0, Command, Value, Toggles, Ignored, Html);
         QVERIFY2(Failure.isEmpty(), qPrintable(Failure));
         // The agent's own pass ran through, without falling back to the engine's command.
-        QCOMPARE(GFallbacks, Fallbacks);
+        QCOMPARE(TFallbackCounter::Messages().size(), Fallbacks);
         const QJsonObject Verdict =
             QJsonDocument::fromJson(Call(QStringLiteral("__zoDiff.verdict('%1')").arg(Command)).toUtf8()).object();
         const QString Engine = Call(QStringLiteral("__zoDiff.html('engine')")),

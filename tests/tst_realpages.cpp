@@ -3,6 +3,7 @@
 // inline and block command with the engine layer's own formatting. Every text a reader sees must
 // carry the format afterwards, one Undo must give back the very markup, and the layer must never
 // have had to fall back to the engine's own command.
+#include "FormatFixture.h"
 #include "TestSupport.h"
 
 #include "engine/EngineErrors.h"
@@ -19,21 +20,6 @@ using namespace TestSupport;
 namespace {
 
 const QString PagesDir = QStringLiteral("/usr/share/debian-reference");
-
-// The warnings the engine layer wrote about falling back to the engine's own formatting.
-int GFallbacks = 0;
-QStringList GFallbackTexts;
-QtMessageHandler GPreviousHandler = nullptr;
-
-void CountFallbacks(QtMsgType AType, const QMessageLogContext &AContext, const QString &AMessage)
-{
-    if (AMessage.contains(QLatin1String("Formatting fallback"))) {
-        ++GFallbacks;
-        GFallbackTexts.append(AMessage);
-    }
-    if (GPreviousHandler)
-        GPreviousHandler(AType, AContext, AMessage);
-}
 
 // A document of the test: one page of the package as it is, or the bodies of several pages one
 // after the other in one file.
@@ -274,6 +260,7 @@ class TestRealPages : public QObject
     Q_OBJECT
 
 private:
+    std::unique_ptr<TFallbackCounter> FFallbacks;
     std::unique_ptr<TWebBrowser> FBrowser;
     // The computed sizes of font size 5, for the generic monospace font and for any other.
     QString FSizeFive;
@@ -349,11 +336,9 @@ private:
 private slots:
     void initTestCase()
     {
-        GPreviousHandler = qInstallMessageHandler(CountFallbacks);
-        FBrowser = std::make_unique<TWebBrowser>();
-        FBrowser->resize(1024, 768);
-        FBrowser->Navigate(QStringLiteral("about:blank"));
-        QVERIFY(WaitForDocument(FBrowser.get()));
+        FFallbacks = std::make_unique<TFallbackCounter>();
+        FBrowser = OpenBrowser({1024, 768});
+        QVERIFY(FBrowser);
         QVERIFY2(QFile::exists(PagesDir + QStringLiteral("/index.en.html")),
                  "the pages of debian-reference-en are missing: run scripts/install-deps.sh");
         LoadDesignDocument(FBrowser.get(), "<p><font size=\"5\">a</font></p><pre><font size=\"5\">b</font></pre>", 0);
@@ -365,7 +350,7 @@ private slots:
     void cleanupTestCase()
     {
         FBrowser.reset();
-        qInstallMessageHandler(GPreviousHandler);
+        FFallbacks.reset();
     }
 
     // Select all, one command: every text formatted, no error, no fallback, one Undo back to the
@@ -383,7 +368,7 @@ private slots:
         QFETCH(int, Page);
         QFETCH(int, Command);
         const TCommand &Run = Commands().at(Command);
-        const int FallbacksBefore = GFallbacks;
+        const qsizetype FallbacksBefore = TFallbackCounter::Messages().size();
         const QString Path = FileOf(Pages().at(Page));
         QVERIFY2(!Path.isEmpty(), "the pages could not be put together");
         const QString Original = Open(Path);
@@ -432,8 +417,8 @@ private slots:
         }
         FAsLoaded = Body == Original;
 
-        if (GFallbacks != FallbacksBefore)
-            Failures << GFallbackTexts.mid(GFallbackTexts.size() - (GFallbacks - FallbacksBefore));
+        if (TFallbackCounter::Messages().size() != FallbacksBefore)
+            Failures << TFallbackCounter::Messages().mid(FallbacksBefore);
         QVERIFY2(Failures.isEmpty(), qPrintable(Failures.join(QLatin1Char('\n'))));
     }
 };
