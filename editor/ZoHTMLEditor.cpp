@@ -1,6 +1,7 @@
 // TZoHTMLEditor: the WYSIWYG HTML editor control over the embedded browser.
 #include "editor/ZoHTMLEditor.h"
 
+#include "editor/EditorTables.h"
 #include "engine/EngineCommands.h"
 #include "engine/EngineInterfaces.h"
 #include "engine/EngineRuntime.h"
@@ -28,14 +29,6 @@ namespace {
 
 // How long a load waits for the blank page it navigated to before giving up.
 constexpr int BlankPageTimeout = 60000;
-
-// Texts of an inserted table.
-const QString TableStart = QStringLiteral(
-    "<table border=1 cellspacing=0 style=\"border-collapse:collapse\" bordercolor=\"#000000\">");
-const QString RowStart = QStringLiteral("<tr>");
-const QString EmptyCell = QStringLiteral("<td>&nbsp;</td>");
-const QString RowEnd = QStringLiteral("</tr>");
-const QString TableEnd = QStringLiteral("</table>");
 
 // A modal box with one OK button, waited for until it is closed.
 void ShowMessage(const QString &AMessage)
@@ -571,47 +564,19 @@ void TZoHTMLEditor::InsertHTML(const QString &html)
 
 void TZoHTMLEditor::InsertTable(int Col, int Row)
 {
-    QString Text = TableStart;
-    for (int RowIndex = 0; RowIndex < Row; ++RowIndex) {
-        Text += RowStart;
-        for (int ColIndex = 0; ColIndex < Col; ++ColIndex)
-            Text += EmptyCell;
-        Text += RowEnd;
-    }
-    Text += TableEnd;
-    InsertHTML(Text);
+    InsertHTML(EditorTables::Markup(Col, Row));
 }
 
 void TZoHTMLEditor::InsertRow()
 {
     if (!HasDocument())
         return;
-    const auto Tables = Supports<IHTMLElementCollection>(GetDocument()->all()->tags(QVariant(QStringLiteral("TABLE"))));
-    // Each message box runs a modal loop in which the document, or the control, may go away;
-    // an element that is no longer there ends the walk of its collection.
+    // Each message box runs a modal loop in which the document, or the control, may go away.
     QPointer<TZoHTMLEditor> Self(this);
-    const int TableCount = Tables->length();
-    for (int TableIndex = 0; TableIndex < TableCount; ++TableIndex) {
-        const auto Table = Supports<IHTMLTable>(Tables->item(QVariant(TableIndex), QVariant(TableIndex)));
-        if (!Table)
-            break;
-        const int RowCount = Table->rows()->length();
-        for (int RowIndex = 0; RowIndex < RowCount; ++RowIndex) {
-            const auto Row = Supports<IHTMLTableRow>(Table->rows()->item(QVariant(RowIndex), QVariant(RowIndex)));
-            if (!Row)
-                break;
-            const int CellCount = Row->cells()->length();
-            for (int CellIndex = 0; CellIndex < CellCount; ++CellIndex) {
-                const IInterfacePtr Item = Row->cells()->item(QVariant(CellIndex), QVariant(CellIndex));
-                const auto Cell = Supports<IHTMLTableCell>(Item);
-                if (!Cell)
-                    break;
-                ShowMessage(Supports<IHTMLElement>(Item)->innerText() + QString::number(Cell->cellIndex()));
-                if (!Self)
-                    return;
-            }
-        }
-    }
+    EditorTables::ForEachCell(GetDocument(), [&](const IHTMLElementPtr &ACell, int ACellIndex) {
+        ShowMessage(ACell->innerText() + QString::number(ACellIndex));
+        return !Self.isNull();
+    });
 }
 
 void TZoHTMLEditor::PasteAsNoStyle()
