@@ -187,6 +187,8 @@
     'list', 'align', 'indent'];
   // The properties a command sets; every other property of every character must stay as it was.
   const INLINE = ['bold', 'italic', 'underline', 'strike', 'raise', 'color', 'background', 'family', 'size'];
+  // The toggles that go on unless every selected character has them already.
+  const THROUGHOUT = new Set(['bold', 'italic', 'subscript', 'superscript']);
   const RELATED = {
     bold: ['bold'], italic: ['italic'], underline: ['underline'], strikethrough: ['strike'],
     subscript: ['raise', 'size'], superscript: ['raise', 'size'], forecolor: ['color'],
@@ -210,7 +212,7 @@
   }
   // Every visible character of the body (or of the range) with how it renders.
   function read(within) {
-    const chars = [], selected = [];
+    const chars = [], selected = [], locked = [];
     const values = {};
     for (const p of PROPS) values[p] = [];
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
@@ -242,6 +244,7 @@
         color: style.color, background, family: style.fontFamily, size: style.fontSize,
         list: list === 'none' ? 'none' : list + depth, align: alignOf(bs), indent: String(indent),
       };
+      const uneditable = !!parent.closest('[contenteditable="false"]');
       const inside = !!within && within.intersectsNode(t);
       const from = inside && t === within.startContainer ? within.startOffset : 0;
       const to = inside && t === within.endContainer ? within.endOffset : t.data.length;
@@ -250,10 +253,11 @@
         if (/[\s\u00a0]/.test(ch)) continue;
         chars.push(ch);
         selected.push(inside && i >= from && i < to);
+        locked.push(uneditable);
         for (const p of PROPS) values[p].push(row[p]);
       }
     }
-    return { text: chars.join(''), values, selected, html: document.body.innerHTML };
+    return { text: chars.join(''), values, selected, locked, html: document.body.innerHTML };
   }
 
   // What a toggle's state should say after the command: on when every visible character of the
@@ -310,6 +314,9 @@
   // ---- One case -------------------------------------------------------------------------------
 
   let current = null;
+  // A command may set the body's own attributes (an alignment over inline content that lies
+  // directly in the body): every case starts from the body as the page had it.
+  const bodyAttributes = Array.from(document.body.attributes, (a) => [a.name, a.value]);
   window.__zoDiff = {
     // Loads the case's document into the body and selects; the first call of a case reads the
     // original. Returns the document for the failure message.
@@ -319,6 +326,8 @@
     // The same with a given document (a seed of 0 selects the whole body).
     prepareDocument(seed, html, threshold, fresh) {
       window.__zo.settings.formatThreshold = threshold;
+      for (const name of document.body.getAttributeNames()) document.body.removeAttribute(name);
+      for (const [name, value] of bodyAttributes) document.body.setAttribute(name, value);
       document.body.innerHTML = html;
       const where = seed ? selectionOf(seed) : { all: true };
       applySelection(where);
@@ -337,40 +346,72 @@
     // The verdict: 'agree', 'engine' (the two differ only where the engine changed formatting the
     // command does not set, or lost text, and the agent did not), or 'differ' with the details.
     verdict(command) {
-      const related = new Set(RELATED[command.toLowerCase()] || []);
+      const lower = command.toLowerCase();
+      const related = new Set(RELATED[lower] || []);
       const orig = current.original, engine = current.runs.engine, own = current.runs.own;
-      const e = engine.result, o = own.result;
+      const o = own.result;
       if (o.text !== orig.text) return JSON.stringify({ kind: 'differ', detail: 'the agent changed the text: ' + o.text });
-      if (e.text !== o.text) return JSON.stringify({ kind: 'engine', detail: 'the engine changed the text' });
+      if (engine.result.text !== o.text) return JSON.stringify({ kind: 'engine', detail: 'the engine changed the text' });
       const unrelatedChanged = (result, i) => PROPS.some((p) => !related.has(p) && result.values[p][i] !== orig.values[p][i]);
-      let engineFault = false;
-      const differences = [];
-      // Remove format: per property, the values the engine gave selected characters that had a
-      // value before; it left one as it was where it took the same formatting off another.
+      const changed = (result, i) => PROPS.some((p) => result.values[p][i] !== orig.values[p][i]);
       const inline = [...related].every((p) => INLINE.includes(p));
-      const removedTo = {};
-      if (command.toLowerCase() === 'removeformat') {
-        for (const p of related) {
-          removedTo[p] = new Set();
-          for (let i = 0; i < o.text.length; ++i)
-            if (orig.selected[i] && e.values[p][i] !== orig.values[p][i]) removedTo[p].add(orig.values[p][i] + '>' + e.values[p][i]);
+      const on = ON[lower];
+      // A toggle that goes on unless the whole selection has it, taken off a selection that had it
+      // only in part.
+      const takenOffMixed = (e) => {
+        if (!THROUGHOUT.has(lower)) return false;
+        const before = selectedValues(orig, on[0]);
+        return before.includes(on[1]) && before.some((v) => v !== on[1]) &&
+          selectedValues(e, on[0]).every((v) => v !== on[1]) && selectedValues(o, on[0]).every((v) => v === on[1]);
+      };
+      // The character differences between a reading of the engine's result and the agent's, and
+      // whether all of them are the engine's fault.
+      const compare = (e, engineUniform) => {
+        let engineFault = false;
+        const differences = [];
+        // Remove format: per property, the values the engine gave selected characters that had a
+        // value before; it left one as it was where it took the same formatting off another.
+        const removedTo = {};
+        if (lower === 'removeformat') {
+          for (const p of related) {
+            removedTo[p] = new Set();
+            for (let i = 0; i < o.text.length; ++i)
+              if (orig.selected[i] && e.values[p][i] !== orig.values[p][i]) removedTo[p].add(orig.values[p][i] + '>' + e.values[p][i]);
+          }
         }
-      }
-      const keptWhereRemovedElsewhere = (p, i) => !!removedTo[p] && orig.selected[i] &&
-        e.values[p][i] === orig.values[p][i] && removedTo[p].has(orig.values[p][i] + '>' + o.values[p][i]);
-      for (let i = 0; i < o.text.length; ++i) {
-        const props = PROPS.filter((p) => o.values[p][i] !== e.values[p][i]);
-        if (props.length === 0) continue;
-        if (unrelatedChanged(e, i) && !unrelatedChanged(o, i)) { engineFault = true; continue; }
-        // The engine left part of the selection without the command's formatting.
-        if (own.uniform === true && engine.uniform === false) { engineFault = true; continue; }
-        if (props.every((p) => keptWhereRemovedElsewhere(p, i))) { engineFault = true; continue; }
-        // An inline command changed text outside the selection.
-        if (inline && !orig.selected[i] && PROPS.every((p) => o.values[p][i] === orig.values[p][i])) { engineFault = true; continue; }
-        if (differences.length < 6)
-          differences.push('char ' + i + ' "' + o.text.substr(Math.max(0, i - 5), 12) + '" ' +
-            props.map((p) => p + ': engine ' + e.values[p][i] + ', own ' + o.values[p][i] + ', before ' + orig.values[p][i]).join('; '));
-        else break;
+        const keptWhereRemovedElsewhere = (p, i) => !!removedTo[p] && orig.selected[i] &&
+          e.values[p][i] === orig.values[p][i] && removedTo[p].has(orig.values[p][i] + '>' + o.values[p][i]);
+        const mixedTakenOff = takenOffMixed(e);
+        for (let i = 0; i < o.text.length; ++i) {
+          const props = PROPS.filter((p) => o.values[p][i] !== e.values[p][i]);
+          if (props.length === 0) continue;
+          if (unrelatedChanged(e, i) && !unrelatedChanged(o, i)) { engineFault = true; continue; }
+          // The engine left part of the selection without the command's formatting.
+          if (own.uniform === true && engineUniform === false) { engineFault = true; continue; }
+          if (props.every((p) => keptWhereRemovedElsewhere(p, i))) { engineFault = true; continue; }
+          // An inline command changed text outside the selection.
+          if (inline && !orig.selected[i] && !changed(o, i)) { engineFault = true; continue; }
+          // The engine changed the look of text the user cannot edit.
+          if (orig.locked[i] && changed(e, i) && !changed(o, i)) { engineFault = true; continue; }
+          if (mixedTakenOff) { engineFault = true; continue; }
+          if (differences.length < 6)
+            differences.push('char ' + i + ' "' + o.text.substr(Math.max(0, i - 5), 12) + '" ' +
+              props.map((p) => p + ': engine ' + e.values[p][i] + ', own ' + o.values[p][i] + ', before ' + orig.values[p][i]).join('; '));
+          else break;
+        }
+        return { differences, engineFault };
+      };
+      let { differences, engineFault } = compare(engine.result, engine.uniform);
+      if (differences.length) {
+        // The engine's command can leave styles behind that its document no longer gives (a button
+        // inside new formatting keeps the alignment it had while the command ran): its document
+        // read afresh is what it shows from the next change on.
+        document.body.innerHTML = engine.result.html;
+        const fresh = read();
+        if (fresh.text === o.text && compare(fresh, uniform(command, fresh)).differences.length === 0) {
+          differences = [];
+          engineFault = true;
+        }
       }
       if (differences.length) return JSON.stringify({ kind: 'differ', detail: differences.join('\n') });
       // Where the two states differ, the engine's is the fault when the agent's says what the

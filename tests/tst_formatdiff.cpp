@@ -33,9 +33,7 @@ int EnvironmentNumber(const char *AName, int ADefault)
 const QHash<QString, QList<int>> &KnownDisagreements()
 {
     static const QHash<QString, QList<int>> Known{
-        {QStringLiteral("Bold"), {6}},
         {QStringLiteral("FontSize"), {34}},
-        {QStringLiteral("ForeColor"), {36}},
         {QStringLiteral("Indent"), {19, 22, 34, 38}},
         {QStringLiteral("InsertOrderedList"), {4, 6, 19, 24, 30, 38}},
         {QStringLiteral("InsertUnorderedList"), {6, 14, 19, 24, 30, 36, 38}},
@@ -45,8 +43,6 @@ const QHash<QString, QList<int>> &KnownDisagreements()
         {QStringLiteral("JustifyRight"), {4, 38}},
         {QStringLiteral("Outdent"), {4, 5, 27, 30, 36}},
         {QStringLiteral("RemoveFormat"), {6, 14, 28}},
-        {QStringLiteral("Subscript"), {38}},
-        {QStringLiteral("Superscript"), {38}},
     };
     return Known;
 }
@@ -175,6 +171,14 @@ private slots:
         QTest::addRow("paragraph inside a span in a quote, indent")
             << QStringLiteral("<blockquote><div><span>a1 <p>b2</p> c3</span></div></blockquote>") << QStringLiteral("Indent")
             << QVariant() << false;
+        QTest::addRow("bold over a table that ends the document")
+            << QStringLiteral("<p><b>bold</b></p><table border=\"1\"><tr><td>plain</td></tr></table>") << QStringLiteral("Bold")
+            << QVariant() << true;
+        QTest::addRow("lowering a button") << QStringLiteral("<p>a <button>c</button> d</p>") << QStringLiteral("Subscript")
+                                           << QVariant() << true;
+        QTest::addRow("colour around uneditable text")
+            << QStringLiteral("<p>a <font color=\"#ff0000\"><span contenteditable=\"false\">locked</span> b</font></p>")
+            << QStringLiteral("ForeColor") << QVariant(0x0080FF) << false;
     }
     void structuresSameAsTheEngine()
     {
