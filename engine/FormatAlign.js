@@ -7,6 +7,7 @@
   const { paragraphsOf, siblings, moveInto, dropTrailingBreak, isSubstance, isBreak, followingNode, isRendered,
     HOLDERS } = zf.block;
   const COLLAPSIBLE = zf.COLLAPSIBLE;
+  const BLOCK_TAGS = new Set(zf.BLOCK_TAGS);
   // Holders that take an alignment themselves when they hold a single paragraph.
   const ALIGNED_HOLDERS = new Set(['LI', 'TD', 'TH', 'CAPTION']);
 
@@ -25,8 +26,36 @@
     default: return style.textAlign;
     }
   }
+  // Where an alignment's paragraphs end: the engine aligns the paragraph the selection ends in even
+  // where it ends at that paragraph's very start, before its first text or between two blocks;
+  // an end after the last content of a block stays in that block. The first text or object the
+  // reader sees from the end on, or null where the selection's own paragraphs reach no further.
+  function endParagraphStart(range) {
+    const root = document.body;
+    const end = range.endContainer, offset = range.endOffset;
+    // White space between blocks is no text of its own: an end in it lies between the blocks.
+    const blank = end.nodeType === 3 && COLLAPSIBLE.test(end.data);
+    if (end.nodeType !== 1 && (end.nodeType !== 3 || (offset > 0 && !blank))) return null;
+    const from = end.nodeType === 3 ? end : end.childNodes[offset] || followingNode(end, root);
+    if (!root || !from) return null;
+    const shows = (n) => isSubstance(n) && isRendered(n.nodeType === 3 ? n.parentNode : n);
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_ALL);
+    walker.currentNode = from;
+    let next = from;
+    while (next && !shows(next)) next = walker.nextNode();
+    if (!next || (end.nodeType === 3 && !blank)) return next;
+    let block = blank ? end.parentNode : end;
+    while (block !== root && !BLOCK_TAGS.has(block.tagName)) block = block.parentNode;
+    if (block.contains(next)) return next;
+    let last = offset > 0 && !blank ? end.childNodes[offset - 1] : end;
+    while (last !== end && last.lastChild) last = last.lastChild;
+    const back = document.createTreeWalker(block, NodeFilter.SHOW_ALL);
+    back.currentNode = last;
+    for (let n = last; n; n = back.previousNode()) if (shows(n)) return null;
+    return next;
+  }
   function justify(range, align) {
-    const { units, restore } = paragraphsOf(range);
+    const { units, restore } = paragraphsOf(range, endParagraphStart(range));
     // Every selected paragraph ends with this alignment and no other.
     const states = {};
     for (const [name, a] of [['justifyleft', 'left'], ['justifycenter', 'center'], ['justifyright', 'right'],

@@ -72,6 +72,8 @@
   function moveInto(target, nodes) {
     for (const n of nodes) target.appendChild(n);
   }
+  // A part the user cannot edit ends the paragraphs on either side of it and is none itself.
+  const isLocked = (node) => node.nodeType === 1 && node.getAttribute('contenteditable') === 'false';
   // Inline content that ends without a line break runs on into whatever inline content follows.
   function endsInline(node) {
     return !!node && !isBlock(node) && !isBreak(node);
@@ -81,8 +83,9 @@
 
   // The selection cut into paragraphs, in document order: each is the block that holds it (its
   // container), the first and last of the container's children that make it, and whether it is
-  // all the container holds. Also the points that put the selection back afterwards.
-  function paragraphsOf(range) {
+  // all the container holds. Also the points that put the selection back afterwards. A node given
+  // as through is taken with its paragraph wherever the selection ends.
+  function paragraphsOf(range, through) {
     const root = document.body;
     const units = [];
     const runOf = new Map();
@@ -90,13 +93,11 @@
     let start;
     if (range.startContainer.nodeType === 3) start = range.startContainer;
     else start = range.startContainer.childNodes[range.startOffset] || followingNode(range.startContainer, root);
-    let stop;
-    if (range.endContainer.nodeType === 3) {
-      // A selection that ends at the very start of a paragraph does not take that paragraph.
-      stop = range.endOffset === 0 ? range.endContainer : followingNode(range.endContainer, root);
-    } else {
-      stop = range.endContainer.childNodes[range.endOffset] || followingNode(range.endContainer, root);
-    }
+    // A selection that ends at the very start of a paragraph does not take that paragraph.
+    const stop = through ? followingNode(through, root)
+      : range.endContainer.nodeType === 3 && range.endOffset > 0 ? followingNode(range.endContainer, root)
+      : range.endContainer.nodeType === 3 ? range.endContainer
+      : range.endContainer.childNodes[range.endOffset] || followingNode(range.endContainer, root);
     if (!start || !root.contains(start)) return { units, restore: () => null };
     splitAtBreaks(start, stop, root);
     const walker = document.createTreeWalker(root, NodeFilter.SHOW_ALL);
@@ -116,6 +117,7 @@
       if (!isSubstance(n)) continue;
       let top = n, container = n.parentNode;
       while (container !== root && !isBlock(container)) { top = container; container = container.parentNode; }
+      if (isLocked(top)) continue;
       if (top !== lastTop && !runOf.has(top) && !isRendered(n.nodeType === 3 ? n.parentNode : n)) {
         // What the reader cannot see is no paragraph; a selection of nothing else acts on the
         // paragraph where it shows, the next one the reader sees.
@@ -142,9 +144,7 @@
     return { units, restore };
   }
   // Whether the element has a box the reader sees (not display: none, nor inside such).
-  function isRendered(element) {
-    return element.getClientRects().length > 0;
-  }
+  function isRendered(element) { return element.getClientRects().length > 0; }
   // A line break nested in inline elements ends its paragraph there: the inline elements of the
   // selection's paragraphs are split after every break inside them, so that each line is a run
   // of its own. Nodes move, none is recreated, and the order of the content stays.
@@ -191,9 +191,9 @@
   // before it to the first break (included) or block after it.
   function runAround(top, container, runOf) {
     let first = top, last = top;
-    for (let p = first.previousSibling; p && !isBlock(p) && !endsWithBreak(p); p = p.previousSibling) first = p;
+    for (let p = first.previousSibling; p && !isBlock(p) && !isLocked(p) && !endsWithBreak(p); p = p.previousSibling) first = p;
     if (!endsWithBreak(last))
-      for (let n = last.nextSibling; n && !isBlock(n); n = n.nextSibling) { last = n; if (endsWithBreak(n)) break; }
+      for (let n = last.nextSibling; n && !isBlock(n) && !isLocked(n); n = n.nextSibling) { last = n; if (endsWithBreak(n)) break; }
     const unit = { container, first, last, whole: false };
     for (let n = first; n; n = n.nextSibling) { runOf.set(n, unit); if (n === last) break; }
     let before = first.previousSibling, after = last.nextSibling;

@@ -215,6 +215,7 @@
     const chars = [], selected = [], locked = [];
     const values = {};
     for (const p of PROPS) values[p] = [];
+    const blocks = [];
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     for (let t = walker.nextNode(); t; t = walker.nextNode()) {
       const parent = t.parentElement;
@@ -253,11 +254,15 @@
         if (/[\s\u00a0]/.test(ch)) continue;
         chars.push(ch);
         selected.push(inside && i >= from && i < to);
+        blocks.push(block || parent);
         locked.push(uneditable);
         for (const p of PROPS) values[p].push(row[p]);
       }
     }
-    return { text: chars.join(''), values, selected, locked, html: document.body.innerHTML };
+    // Whether the block of each character holds a character of the selection.
+    const reached = new Set(blocks.filter((b, i) => selected[i]));
+    const touched = blocks.map((b) => reached.has(b));
+    return { text: chars.join(''), values, selected, touched, locked, html: document.body.innerHTML };
   }
 
   // What a toggle's state should say after the command: on when every visible character of the
@@ -391,6 +396,8 @@
           if (props.every((p) => keptWhereRemovedElsewhere(p, i))) { engineFault = true; continue; }
           // An inline command changed text outside the selection.
           if (inline && !orig.selected[i] && !changed(o, i)) { engineFault = true; continue; }
+          // A block command changed a paragraph the selection holds nothing of.
+          if (!inline && !orig.touched[i] && !changed(o, i)) { engineFault = true; continue; }
           // The engine changed the look of text the user cannot edit.
           if (orig.locked[i] && changed(e, i) && !changed(o, i)) { engineFault = true; continue; }
           if (mixedTakenOff) { engineFault = true; continue; }

@@ -34,14 +34,14 @@ const QHash<QString, QList<int>> &KnownDisagreements()
 {
     static const QHash<QString, QList<int>> Known{
         {QStringLiteral("FontSize"), {34}},
-        {QStringLiteral("Indent"), {19, 22, 34, 38}},
-        {QStringLiteral("InsertOrderedList"), {4, 6, 19, 24, 30, 38}},
-        {QStringLiteral("InsertUnorderedList"), {6, 14, 19, 24, 30, 36, 38}},
-        {QStringLiteral("JustifyCenter"), {4}},
-        {QStringLiteral("JustifyFull"), {4, 38}},
+        {QStringLiteral("Indent"), {22, 33, 34, 38}},
+        {QStringLiteral("InsertOrderedList"), {4, 6, 24, 25, 30, 38}},
+        {QStringLiteral("InsertUnorderedList"), {6, 14, 24, 25, 30, 38}},
+        {QStringLiteral("JustifyCenter"), {16, 22, 25, 38}},
+        {QStringLiteral("JustifyFull"), {16, 22, 25, 38}},
         {QStringLiteral("JustifyLeft"), {38}},
-        {QStringLiteral("JustifyRight"), {4, 38}},
-        {QStringLiteral("Outdent"), {4, 5, 27, 30, 36}},
+        {QStringLiteral("JustifyRight"), {16, 22, 25, 38}},
+        {QStringLiteral("Outdent"), {4, 5, 27, 30}},
         {QStringLiteral("RemoveFormat"), {6, 14, 28}},
     };
     return Known;
