@@ -85,8 +85,16 @@
     return true;
   }
 
+  // Whether a node shows nothing: a comment, text that is not rendered, an element that is not
+  // displayed.
+  function isHidden(node) {
+    if (node.nodeType === 3) return !isRenderedText(node);
+    if (node.nodeType !== 1) return true;
+    return getComputedStyle(node).display === 'none';
+  }
+
   // The nodes of the selection, in document order; texts are the rendered ones. Reads nothing
-  // but the tree.
+  // but the tree, and whether the content at the edges of the elements around it is displayed.
   function collect(range, split) {
     const { first, stop } = stretchOf(range, split);
     const texts = [], elements = [];
@@ -107,10 +115,27 @@
       }
     }
     // Elements that start before the selection or end after it: only part of them is selected.
+    // As with the engine, content that does not show (display: none, comments) at an element's
+    // edge does not count: an element is whole when all it holds before the start (or after the
+    // end) is hidden. A start inside an element before all of its content still leaves it partial.
+    // Whole elements around the start belong to the selection's elements.
     const partial = new Set();
-    for (let node = first ? first.parentNode : null; node; node = node.parentNode) partial.add(node);
-    for (let node = stop; node; node = node.parentNode) partial.add(node);
-    if (stop) partial.delete(stop);
+    let shows = false, before = false;
+    for (let child = first, node = first ? first.parentNode : null; node && node !== document.documentElement;
+         child = node, node = node.parentNode) {
+      for (let n = child.previousSibling; n && !shows; n = n.previousSibling) {
+        shows = !isHidden(n);
+        before = true;
+      }
+      if (shows || !before) partial.add(node);
+      else elements.unshift(node);
+    }
+    shows = false;
+    for (let child = stop, node = stop ? stop.parentNode : null; node && node !== document.documentElement;
+         child = node, node = node.parentNode) {
+      if (!shows) for (let n = child === stop ? stop : child.nextSibling; n && !shows; n = n.nextSibling) shows = !isHidden(n);
+      if (shows) partial.add(node);
+    }
     return { first, stop, texts, elements, partial, firstText, lastText, locked, shown };
   }
 

@@ -33,7 +33,6 @@ int EnvironmentNumber(const char *AName, int ADefault)
 const QHash<QString, QList<int>> &KnownDisagreements()
 {
     static const QHash<QString, QList<int>> Known{
-        {QStringLiteral("FontSize"), {34}},
         {QStringLiteral("Indent"), {22, 33, 34, 38}},
         {QStringLiteral("InsertOrderedList"), {4, 6, 24, 25, 30, 38}},
         {QStringLiteral("InsertUnorderedList"), {6, 14, 24, 25, 30, 38}},

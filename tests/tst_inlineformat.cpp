@@ -58,6 +58,9 @@ const QList<TDocument> &Documents()
          "text-decoration: underline\">styled</span> <span style=\"font-family: monospace; font-size: 20px\">mono</span></p>",
          QStringLiteral("bold"), QStringLiteral("mono"), true},
         {"highlighted", "<p>one <span style=\"background-color: yellow\">marked</span> two</p>", QStringLiteral("*"), {}},
+        // Only hidden text lies in the raised span before the selection: the span counts as wholly selected.
+        {"hidden start of a raised span", "<p>one <sup><span style=\"display: none\">gone</span>two</sup> three</p>",
+         QStringLiteral("two"), QStringLiteral("thr")},
     };
     return List;
 }
