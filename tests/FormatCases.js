@@ -210,9 +210,11 @@
     default: return style.textAlign;
     }
   }
-  // Every visible character of the body (or of the range) with how it renders.
+  // Every visible character of the body (or of the range) with how it renders, and the table it
+  // lies in (numbered in document order, -1 outside tables).
   function read(within) {
-    const chars = [], selected = [], locked = [];
+    const chars = [], selected = [], locked = [], tables = [];
+    const tableNumbers = new Map();
     const values = {};
     for (const p of PROPS) values[p] = [];
     const blocks = [];
@@ -246,6 +248,8 @@
         list: list === 'none' ? 'none' : list + depth, align: alignOf(bs), indent: String(indent),
       };
       const uneditable = !!parent.closest('[contenteditable="false"]');
+      const table = parent.closest('table');
+      if (table && !tableNumbers.has(table)) tableNumbers.set(table, tableNumbers.size);
       const inside = !!within && within.intersectsNode(t);
       const from = inside && t === within.startContainer ? within.startOffset : 0;
       const to = inside && t === within.endContainer ? within.endOffset : t.data.length;
@@ -256,13 +260,14 @@
         selected.push(inside && i >= from && i < to);
         blocks.push(block || parent);
         locked.push(uneditable);
+        tables.push(table ? tableNumbers.get(table) : -1);
         for (const p of PROPS) values[p].push(row[p]);
       }
     }
     // Whether the block of each character holds a character of the selection.
     const reached = new Set(blocks.filter((b, i) => selected[i]));
     const touched = blocks.map((b) => reached.has(b));
-    return { text: chars.join(''), values, selected, touched, locked, html: document.body.innerHTML };
+    return { text: chars.join(''), values, selected, touched, locked, tables, html: document.body.innerHTML };
   }
 
   // What a toggle's state should say after the command: on when every visible character of the
@@ -387,6 +392,21 @@
         const keptWhereRemovedElsewhere = (p, i) => !!removedTo[p] && orig.selected[i] &&
           e.values[p][i] === orig.values[p][i] && removedTo[p].has(orig.values[p][i] + '>' + o.values[p][i]);
         const mixedTakenOff = takenOffMixed(e);
+        // Remove format: a table where the engine changed none of the selected characters though
+        // it left one of them with formatting it took off elsewhere was skipped as a whole, and
+        // every selected character of it kept what it had.
+        const skippedTables = new Set();
+        if (lower === 'removeformat') {
+          const touchedTables = new Set();
+          for (let i = 0; i < o.text.length; ++i) {
+            const table = orig.tables[i];
+            if (!orig.selected[i] || table < 0) continue;
+            if (changed(e, i)) touchedTables.add(table);
+            else if (INLINE.some((p) => o.values[p][i] !== e.values[p][i] && keptWhereRemovedElsewhere(p, i)))
+              skippedTables.add(table);
+          }
+          for (const table of touchedTables) skippedTables.delete(table);
+        }
         for (let i = 0; i < o.text.length; ++i) {
           const props = PROPS.filter((p) => o.values[p][i] !== e.values[p][i]);
           if (props.length === 0) continue;
@@ -394,6 +414,7 @@
           // The engine left part of the selection without the command's formatting.
           if (own.uniform === true && engineUniform === false) { engineFault = true; continue; }
           if (props.every((p) => keptWhereRemovedElsewhere(p, i))) { engineFault = true; continue; }
+          if (orig.selected[i] && skippedTables.has(orig.tables[i])) { engineFault = true; continue; }
           // An inline command changed text outside the selection.
           if (inline && !orig.selected[i] && !changed(o, i)) { engineFault = true; continue; }
           // A block command changed a paragraph the selection holds nothing of.

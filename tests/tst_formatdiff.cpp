@@ -41,7 +41,7 @@ const QHash<QString, QList<int>> &KnownDisagreements()
         {QStringLiteral("JustifyLeft"), {38}},
         {QStringLiteral("JustifyRight"), {16, 22, 25, 38}},
         {QStringLiteral("Outdent"), {4, 5, 27, 30}},
-        {QStringLiteral("RemoveFormat"), {6, 14, 28}},
+        {QStringLiteral("RemoveFormat"), {14}},
     };
     return Known;
 }
@@ -178,6 +178,9 @@ private slots:
         QTest::addRow("colour around uneditable text")
             << QStringLiteral("<p>a <font color=\"#ff0000\"><span contenteditable=\"false\">locked</span> b</font></p>")
             << QStringLiteral("ForeColor") << QVariant(0x0080FF) << false;
+        QTest::addRow("remove format over a table that ends the document")
+            << QStringLiteral("<p><b>bold</b></p><table border=\"1\"><tr><td><b>cell</b> <font color=\"#0000ff\">blue</font></td></tr></table>")
+            << QStringLiteral("RemoveFormat") << QVariant() << false;
     }
     void structuresSameAsTheEngine()
     {
