@@ -124,6 +124,39 @@ private slots:
         Compare(Own, Engine);
     }
 
+    // An alignment takes the paragraph where the selection ends, even where it ends before that
+    // paragraph's first character or in the white space before its block; a list or an indent
+    // leaves that paragraph alone.
+    void selectionEndingAtAParagraphStart_data()
+    {
+        QTest::addColumn<QByteArray>("Body");
+        QTest::addColumn<QString>("End");
+        const QByteArray Body = "<p>p1 <i>one</i></p>\n<div><p>p2</p>\n<p>p3</p></div>";
+        // The selection starts at "p1" and ends where End puts it, before "p2".
+        QTest::addRow("at the start of a text") << Body << QStringLiteral("[document.querySelectorAll('p')[1].firstChild, 0]");
+        QTest::addRow("in white space between blocks") << Body << QStringLiteral("[document.body.childNodes[1], 1]");
+    }
+    void selectionEndingAtAParagraphStart()
+    {
+        QFETCH(QByteArray, Body);
+        QFETCH(QString, End);
+        for (const QString &Command : Commands) {
+            TOutcome Outcomes[2];
+            for (const int Threshold : {-1, 0}) {
+                Load(Body, Threshold);
+                QVERIFY(Evaluate(Browser(), QStringLiteral("(function () { const r = document.createRange(); "
+                                                           "r.setStart(document.querySelector('p').firstChild, 0); "
+                                                           "r.setEnd(...%1); getSelection().removeAllRanges(); "
+                                                           "getSelection().addRange(r); return true; })()")
+                                                .arg(End))
+                            .toBool());
+                Doc()->execCommand(Command, false, {});
+                Outcomes[Threshold < 0 ? 0 : 1] = Outcome();
+            }
+            Compare(Outcomes[1], Outcomes[0]);
+        }
+    }
+
     // Where the engine's own command gives text formatting it did not have (a heading's size, a
     // neighbour's alignment or indentation) or turns a list off that it should extend, the agent
     // keeps every paragraph's own look.
