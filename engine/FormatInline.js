@@ -529,6 +529,10 @@
     // unless text it could not edit keeps it: the state need not walk the selection again. A line
     // a link or the block draws stays, and text in a control may not take what is added.
     const states = on && toggle.neutral && !sel.locked.length ? { [name]: false } : {};
+    // Added to every text, it is what the selection shows, unless a control draws its own text
+    // (a button keeps its weight, slant and lines): then the state is read again, which walks the
+    // whole selection.
+    if (!on && !sel.locked.length && !sel.shown.some((t) => t.parentNode.closest('button'))) states[name] = true;
     if (on) {
       removeToggle(toggle, firstText, lastText);
     } else {
