@@ -5,6 +5,7 @@
 #include "engine/webengine/WebEngineBackend.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -18,6 +19,19 @@ std::shared_ptr<TWebEngineBackend> BackendOf(TWebBrowser *ABrowser)
         qFatal("TestSupport needs a browser over the real engine");
     return Backend;
 }
+// Waits until ADone holds, running the event loop all the while. QTest::qWaitFor would sleep
+// between single passes over the queued events, and the engine's load needs hundreds of passes:
+// a blank page took seconds instead of a tenth of one.
+bool WaitUntil(const std::function<bool()> &ADone, int ATimeout)
+{
+    const QDeadlineTimer Deadline(ATimeout);
+    while (!ADone()) {
+        if (Deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
 QString Json(const QString &AText)
 {
     return QString::fromUtf8(QJsonDocument(QJsonArray{AText}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
@@ -26,8 +40,7 @@ QString Json(const QString &AText)
 
 bool TestSupport::WaitForDocument(TWebBrowser *ABrowser, int ATimeout)
 {
-    return QTest::qWaitFor([&] { return ABrowser->Document() && ABrowser->ReadyState() == READYSTATE_COMPLETE; },
-                           ATimeout);
+    return WaitUntil([&] { return ABrowser->Document() && ABrowser->ReadyState() == READYSTATE_COMPLETE; }, ATimeout);
 }
 
 std::unique_ptr<TWebBrowser> TestSupport::OpenBrowser(QSize ASize, TShow AShow)
@@ -58,7 +71,7 @@ QWidget *TestSupport::FocusForTyping(TWebBrowser *ABrowser, int ATimeout)
         Target = Target->focusProxy();
     View->window()->activateWindow();
     View->setFocus();
-    const bool Focused = QTest::qWaitFor([&] {
+    const bool Focused = WaitUntil([&] {
         return Target->hasFocus() && Evaluate(ABrowser, QStringLiteral("window.focus(); document.hasFocus()")).toBool();
     }, ATimeout);
     return Focused ? Target : nullptr;
