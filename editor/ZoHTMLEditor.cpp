@@ -5,19 +5,13 @@
 #include "engine/EngineCommands.h"
 #include "engine/EngineInterfaces.h"
 #include "engine/EngineRuntime.h"
-#include "engine/EventWait.h"
 #include "engine/ExceptionGuard.h"
-#include "engine/FileSave.h"
 #include "engine/WebBrowser.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QColorDialog>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QMimeData>
@@ -27,20 +21,12 @@
 
 namespace {
 
-// How long a load waits for the blank page it navigated to before giving up.
-constexpr int BlankPageTimeout = 60000;
-
 // A modal box with one OK button, waited for until it is closed.
 void ShowMessage(const QString &AMessage)
 {
     QMessageBox Box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), AMessage, QMessageBox::Ok);
     Box.setObjectName(QStringLiteral("showMessage"));
     Box.exec();
-}
-
-QString NativeName(const QString &AFileName)
-{
-    return QDir::toNativeSeparators(QFileInfo(AFileName).absoluteFilePath());
 }
 
 } // namespace
@@ -375,176 +361,6 @@ void TZoHTMLEditor::InternalOnBrowserCommandStateChange(QObject *ASender, int Co
         this->*Fields[Index] = GetDocument()->queryCommandState(EngineCommands::Name(States.at(Index)));
     if (OnCommandChange)
         OnCommandChange(this);
-}
-
-// ---- Content access and persistence ----
-
-void TZoHTMLEditor::LoadFromStream(QIODevice *AStream)
-{
-    if (!AStream)
-        return;
-    // Checked before the current document is thrown away: a stream that cannot be read must not
-    // cost the user the document.
-    if (!AStream->isReadable())
-        throw EReadError::FromStream(QStringLiteral("the stream is not open for reading"));
-    FHTMLEditor->Navigate(QStringLiteral("about:blank"));
-    if (!HasDocument())
-        return;
-    if (!AStream->isSequential() && !AStream->seek(0))
-        throw EReadError::FromStream(AStream->errorString());
-    // The events pumped here may destroy the control; the wait must then end without touching it.
-    // Input is delivered: the blank document may take a while, and the window stays usable.
-    QPointer<TZoHTMLEditor> Self(this);
-    const bool Ready = TEventWait(TInputPolicy::DeliverUserInput)
-                           .PollEvery(10)
-                           .Until([&] { return !Self || FHTMLEditor->ReadyState() >= READYSTATE_INTERACTIVE; },
-                                  BlankPageTimeout);
-    if (!Self)
-        return;
-    if (!Ready)
-        throw EOleException::NotInTime(QStringLiteral("prepare a blank document"));
-    // The events pumped above may have taken the document away; there is then nothing to load into.
-    if (const auto Persist = Supports<IPersistStreamInit>(FHTMLEditor->Document()))
-        Persist->Load(AStream);
-}
-
-void TZoHTMLEditor::LoadFromFile(const QString &AFileName)
-{
-    const QFileInfo Info(AFileName);
-    if (!Info.exists() || Info.isDir())
-        return;
-    QFile File(AFileName);
-    if (!File.open(QIODevice::ReadOnly))
-        throw EFOpenError(NativeName(AFileName), File.errorString());
-    LoadFromStream(&File);
-}
-
-void TZoHTMLEditor::Edit(const QString &Text, bool AutoEdit)
-{
-    // The system's ANSI code page is the locale's (UTF-8 on Linux desktops).
-    QByteArray Bytes = Text.toLocal8Bit();
-    QBuffer Stream(&Bytes);
-    Stream.open(QIODevice::ReadOnly);
-    LoadFromStream(&Stream);
-    if (AutoEdit)
-        Edit();
-}
-
-void TZoHTMLEditor::SaveToStream(QIODevice *AStream)
-{
-    if (!AStream || !HasDocument())
-        return;
-    if (!AStream->isWritable())
-        throw EWriteError::FromStream(QStringLiteral("the stream is not open for writing"));
-    if (!AStream->isSequential() && !AStream->seek(0))
-        throw EWriteError::FromStream(AStream->errorString());
-    Supports<IPersistStreamInit>(FHTMLEditor->Document())->Save(AStream, true);
-}
-
-void TZoHTMLEditor::SaveToFile(const QString &AFileName)
-{
-    // Without a document there is nothing to write, and an existing file keeps its content.
-    if (!HasDocument())
-        return;
-    // A failed save leaves the previous file as it was.
-    FileSave::Atomically(AFileName, NativeName(AFileName), [this](QIODevice *AFile) { SaveToStream(AFile); });
-}
-
-void TZoHTMLEditor::SaveAs()
-{
-    FHTMLEditor->ExecWB(OLECMDID_SAVEAS, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr);
-}
-
-void TZoHTMLEditor::PrintPreview()
-{
-    FHTMLEditor->ExecWB(OLECMDID_PRINTPREVIEW, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr);
-}
-
-void TZoHTMLEditor::Clear()
-{
-    if (!HasDocument())
-        return;
-    const QVariantList Content{QStringLiteral("<HTML><BODY></BODY></HTML>")};
-    GetDocument()->close();
-    GetDocument()->clear();
-    GetDocument()->write(Content);
-    DoEdit();
-}
-
-QString TZoHTMLEditor::GetHTML()
-{
-    if (!HasDocument())
-        return QString();
-    const IHTMLElementPtr Body = GetDocument()->body();
-    return Body ? Body->outerHTML() : QString();
-}
-
-void TZoHTMLEditor::SetHTML(const QString &AValue)
-{
-    if (HasDocument())
-        GetDocument()->write(QVariantList{AValue});
-}
-
-QString TZoHTMLEditor::GetText()
-{
-    if (!HasDocument())
-        return QString();
-    const IHTMLElementPtr Body = GetDocument()->body();
-    return Body ? Body->outerText() : QString();
-}
-
-TStrings *TZoHTMLEditor::GetHTMLText()
-{
-    FHTMLText->Clear();
-    if (HasDocument())
-        if (const IHTMLElementPtr Body = GetDocument()->body())
-            FHTMLText->SetText(Body->innerHTML());
-    return FHTMLText;
-}
-
-void TZoHTMLEditor::SetHTMLText(TStrings *AValue)
-{
-    if (AValue)
-        Edit(AValue->Text(), false);
-}
-
-void TZoHTMLEditor::SetCharSet(const QString &AValue)
-{
-    FCharSet = AValue;
-    if (HasDocument())
-        GetDocument()->setCharset(AValue);
-}
-
-TStrings *TZoHTMLEditor::GetHTMLTextGuarded()
-{
-    // The list is emptied before anything can fail, so a failed read hands out an empty list.
-    RunGuarded([this] { GetHTMLText(); });
-    return FHTMLText;
-}
-
-void TZoHTMLEditor::SetHTMLTextGuarded(TStrings *AValue)
-{
-    RunGuarded([&] { SetHTMLText(AValue); });
-}
-
-QString TZoHTMLEditor::GetHTMLGuarded()
-{
-    return GuardedValue([this] { return GetHTML(); });
-}
-
-void TZoHTMLEditor::SetHTMLGuarded(const QString &AValue)
-{
-    RunGuarded([&] { SetHTML(AValue); });
-}
-
-QString TZoHTMLEditor::GetTextGuarded()
-{
-    return GuardedValue([this] { return GetText(); });
-}
-
-void TZoHTMLEditor::SetCharSetGuarded(const QString &AValue)
-{
-    RunGuarded([&] { SetCharSet(AValue); });
 }
 
 // ---- Insertion and formatting ----
