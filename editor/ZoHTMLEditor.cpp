@@ -42,6 +42,10 @@ TZoHTMLEditor::TZoHTMLEditor(QWidget *AOwner)
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->addWidget(FHTMLEditor);
     setFocusProxy(FHTMLEditor);
+    connect(FHTMLEditor, &TWebBrowser::contentsChanged, this, &TZoHTMLEditor::contentsChanged);
+    connect(FHTMLEditor, &TWebBrowser::modificationChanged, this, &TZoHTMLEditor::modificationChanged);
+    connect(FHTMLEditor, &TWebBrowser::selectionChanged, this, &TZoHTMLEditor::selectionChanged);
+    connect(FHTMLEditor, &TWebBrowser::loadFinished, this, &TZoHTMLEditor::loadFinished);
     FCommandList = new TStringList;
     FHTMLText = new TStringList;
     RegisterDefaultCommands();
@@ -73,12 +77,12 @@ TZoHTMLEditor::~TZoHTMLEditor()
 
 // ---- Document access and design mode ----
 
-bool TZoHTMLEditor::HasDocument()
+bool TZoHTMLEditor::HasDocument() const
 {
     return FHTMLEditor->Document() != nullptr;
 }
 
-IHTMLDocument2Ptr TZoHTMLEditor::GetDocument()
+IHTMLDocument2Ptr TZoHTMLEditor::GetDocument() const
 {
     if (!HasDocument())
         return nullptr;
@@ -221,9 +225,7 @@ void TZoHTMLEditor::DoColorCommand(TZoHTMLEditorCommand EditorCommand)
     QPointer<TZoHTMLEditor> Self(this);
     if (Dialog.exec() != QDialog::Accepted || !Self)
         return;
-    const QColor Color = Dialog.selectedColor();
-    const TColor Value = Color.red() | (Color.green() << 8) | (Color.blue() << 16);
-    DoExecuteCommand(HTMLEditorCommandName(EditorCommand), false, QVariant(Value));
+    DoExecuteCommand(HTMLEditorCommandName(EditorCommand), false, QVariant(EngineCommands::ColorValue(Dialog.selectedColor())));
 }
 
 void TZoHTMLEditor::DoExecWBCommand(int ACommand)
@@ -338,6 +340,65 @@ void TZoHTMLEditor::SelectAll()
     DoExecWBCommand(OLECMDID_SELECTALL);
 }
 
+void TZoHTMLEditor::SetForegroundColor(const QColor &AColor)
+{
+    SetForegroundColor(EngineCommands::ColorValue(AColor));
+}
+
+void TZoHTMLEditor::SetBackGroundColor(const QColor &AColor)
+{
+    SetBackGroundColor(EngineCommands::ColorValue(AColor));
+}
+
+// ---- Modified flag and selection ----
+
+bool TZoHTMLEditor::IsModified() const
+{
+    return HasDocument() && FHTMLEditor->IsModified();
+}
+
+void TZoHTMLEditor::SetModified(bool AModified)
+{
+    if (HasDocument())
+        FHTMLEditor->SetModified(AModified);
+}
+
+void TZoHTMLEditor::SetModifiedGuarded(bool AModified)
+{
+    RunGuarded([&] { SetModified(AModified); });
+}
+
+bool TZoHTMLEditor::FindText(const QString &AText, TFindFlags AFlags)
+{
+    return HasDocument() && FHTMLEditor->FindText(AText, AFlags);
+}
+
+void TZoHTMLEditor::SelectText(int AStart, int ALength)
+{
+    if (HasDocument())
+        FHTMLEditor->SelectText(AStart, ALength);
+}
+
+int TZoHTMLEditor::SelectionStart() const
+{
+    return HasDocument() ? FHTMLEditor->SelectionStart() : -1;
+}
+
+int TZoHTMLEditor::SelectionLength() const
+{
+    return HasDocument() ? FHTMLEditor->SelectionLength() : 0;
+}
+
+QString TZoHTMLEditor::SelectedText() const
+{
+    return HasDocument() ? FHTMLEditor->SelectedText() : QString();
+}
+
+QString TZoHTMLEditor::SelectedHTML() const
+{
+    return HasDocument() ? FHTMLEditor->SelectedHTML() : QString();
+}
+
 // ---- Command-state tracking ----
 
 void TZoHTMLEditor::InternalOnBrowserCommandStateChange(QObject *ASender, int Command, bool Enable)
@@ -361,6 +422,7 @@ void TZoHTMLEditor::InternalOnBrowserCommandStateChange(QObject *ASender, int Co
         this->*Fields[Index] = GetDocument()->queryCommandState(EngineCommands::Name(States.at(Index)));
     if (OnCommandChange)
         OnCommandChange(this);
+    emit commandStateChanged();
 }
 
 // ---- Insertion and formatting ----
@@ -404,7 +466,7 @@ void TZoHTMLEditor::PasteAsNoStyle()
     InsertHTML(Data->text());
 }
 
-bool TZoHTMLEditor::IsSelected()
+bool TZoHTMLEditor::IsSelected() const
 {
     if (!HasDocument())
         return false;

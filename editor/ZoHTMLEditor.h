@@ -4,7 +4,9 @@
 
 #include "editor/StringList.h"
 #include "editor/ZoHTMLEditorCommand.h"
+#include "engine/EngineBackend.h"
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -40,10 +42,14 @@ class TZoHTMLEditor : public QWidget
     Q_OBJECT
     // Reads and writes through Qt's property system run guarded: a failure goes to the
     // application's error display instead of crossing Qt's frames.
-    Q_PROPERTY(TStrings *HTMLText READ GetHTMLTextGuarded WRITE SetHTMLTextGuarded STORED false)
-    Q_PROPERTY(QString HTML READ GetHTMLGuarded WRITE SetHTMLGuarded STORED false)
-    Q_PROPERTY(QString Text READ GetTextGuarded STORED false)
+    Q_PROPERTY(TStrings *HTMLText READ GetHTMLTextGuarded WRITE SetHTMLTextGuarded NOTIFY contentsChanged STORED false)
+    Q_PROPERTY(QString HTML READ GetHTMLGuarded WRITE SetHTMLGuarded NOTIFY contentsChanged STORED false)
+    Q_PROPERTY(QString Text READ GetTextGuarded NOTIFY contentsChanged STORED false)
     Q_PROPERTY(QString CharSet READ CharSet WRITE SetCharSetGuarded)
+    Q_PROPERTY(bool Modified READ IsModified WRITE SetModifiedGuarded NOTIFY modificationChanged STORED false)
+    Q_PROPERTY(bool Bold READ IsBold NOTIFY commandStateChanged STORED false)
+    Q_PROPERTY(bool Italic READ IsItalic NOTIFY commandStateChanged STORED false)
+    Q_PROPERTY(bool UnderLine READ IsUnderLine NOTIFY commandStateChanged STORED false)
 
 public:
     explicit TZoHTMLEditor(QWidget *AOwner = nullptr);
@@ -88,19 +94,39 @@ public:
     void FontSize(int AFontSize);
     void SelectAll();
     void Clear();
-    bool IsSelected();
+    bool IsSelected() const;
     void LineHeight(double height);
     void SaveAs();
     void PrintPreview();
     void PasteAsNoStyle();
     void InsertRow();
 
+    // ---- Beside the control's own API, for Qt programs ----
+    // The colour commands with a QColor.
+    void SetForegroundColor(const QColor &AColor);
+    void SetBackGroundColor(const QColor &AColor);
+    // The document's modified flag: set by every edit (an undo back to the saved state clears
+    // it), cleared by a load, a save and SetModified(false). False without a document.
+    bool IsModified() const;
+    void SetModified(bool AModified);
+    // Selects the next match of AText after the selection and returns whether there is one
+    // (the find dialog's search without the dialog). Offsets below count the characters of the
+    // document body's text in document order.
+    bool FindText(const QString &AText, TFindFlags AFlags = {});
+    // Selects ALength characters from AStart; a length of 0 places the caret.
+    void SelectText(int AStart, int ALength);
+    // Where the selection starts (-1 without one) and how many characters it holds.
+    int SelectionStart() const;
+    int SelectionLength() const;
+    QString SelectedText() const;
+    QString SelectedHTML() const;
+
     // Published properties.
     TStrings *HTMLText() { return GetHTMLText(); }
     void SetHTMLText(TStrings *AValue);
-    QString HTML() { return GetHTML(); }
+    QString HTML() const { return GetHTML(); }
     void SetHTML(const QString &AValue);
-    QString Text() { return GetText(); }
+    QString Text() const { return GetText(); }
     QString CharSet() const { return FCharSet; }
     void SetCharSet(const QString &AValue);
     // Raised after every refresh of the formatting flags, with the control as sender.
@@ -119,9 +145,20 @@ public:
     bool IsBulletedList() const { return FIsBulletedList; }
     bool IsUnderLine() const { return FIsUnderLine; }
 
+signals:
+    // Beside OnCommandChange: the formatting flags have been refreshed.
+    void commandStateChanged();
+    // The content changed by an edit, a command, an undo or a write; a load does not count
+    // (loadFinished tells it), nor does a command that changes nothing.
+    void contentsChanged();
+    void modificationChanged(bool AModified);
+    void selectionChanged();
+    // A load from a file or stream, or a navigation, has ended.
+    void loadFinished(bool AOk);
+
 protected:
-    bool HasDocument();
-    IHTMLDocument2Ptr GetDocument();
+    bool HasDocument() const;
+    IHTMLDocument2Ptr GetDocument() const;
     virtual void DoEdit();
     virtual void DoSave();
     // Called when a bound action or control is destroyed; unbinds it.
@@ -142,8 +179,9 @@ private:
     void DoColorCommand(TZoHTMLEditorCommand EditorCommand);
     void DoExecWBCommand(int ACommand);
 
-    QString GetHTML();
-    QString GetText();
+    QString GetHTML() const;
+    QString GetText() const;
+    void SetModifiedGuarded(bool AModified);
     TStrings *GetHTMLText();
     TStrings *GetHTMLTextGuarded();
     void SetHTMLTextGuarded(TStrings *AValue);

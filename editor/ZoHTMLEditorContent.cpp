@@ -85,6 +85,7 @@ void TZoHTMLEditor::SaveToStream(QIODevice *AStream)
     if (!AStream->isSequential() && !AStream->seek(0))
         throw EWriteError::FromStream(AStream->errorString());
     Supports<IPersistStreamInit>(FHTMLEditor->Document())->Save(AStream, true);
+    SetModified(false);
 }
 
 void TZoHTMLEditor::SaveToFile(const QString &AFileName)
@@ -92,8 +93,15 @@ void TZoHTMLEditor::SaveToFile(const QString &AFileName)
     // Without a document there is nothing to write, and an existing file keeps its content.
     if (!HasDocument())
         return;
-    // A failed save leaves the previous file as it was.
-    FileSave::Atomically(AFileName, NativeName(AFileName), [this](QIODevice *AFile) { SaveToStream(AFile); });
+    // A failed save leaves the previous file as it was, and the document as modified as it was.
+    const bool WasModified = IsModified();
+    try {
+        FileSave::Atomically(AFileName, NativeName(AFileName), [this](QIODevice *AFile) { SaveToStream(AFile); });
+    } catch (...) {
+        if (WasModified)
+            SetModified(true);
+        throw;
+    }
 }
 
 void TZoHTMLEditor::SaveAs()
@@ -117,7 +125,7 @@ void TZoHTMLEditor::Clear()
     DoEdit();
 }
 
-QString TZoHTMLEditor::GetHTML()
+QString TZoHTMLEditor::GetHTML() const
 {
     if (!HasDocument())
         return QString();
@@ -131,7 +139,7 @@ void TZoHTMLEditor::SetHTML(const QString &AValue)
         GetDocument()->write(QVariantList{AValue});
 }
 
-QString TZoHTMLEditor::GetText()
+QString TZoHTMLEditor::GetText() const
 {
     if (!HasDocument())
         return QString();

@@ -16,9 +16,11 @@
   const COMMON_STATES = agent.config.states;
   // Every report has a number, and so has every answer of states: the C++ side receives reports
   // and answers on different channels, and keeps only states at least as new as the newest
-  // report it has seen.
+  // report it has seen. A report reads "state <number> <content version> <flags> [<states>]";
+  // the flags are "m" when the document differs from its saved state ("-" otherwise) and "s"
+  // when the selection moved.
   let reportNumber = 0;
-  function notify() {
+  function notify(selectionMoved) {
     ++reportNumber;
     let states = '';
     if (document.designMode === 'on' && document.body) {
@@ -28,8 +30,10 @@
         states = '';
       }
     }
-    console.log(TOKEN + 'state ' + reportNumber + states);
+    const flags = (journal.modified() ? 'm' : '-') + (selectionMoved === true ? 's' : '-');
+    console.log(TOKEN + 'state ' + reportNumber + ' ' + journal.version() + ' ' + flags + states);
   }
+  const onSelectionChange = () => notify(true);
 
   // In design mode a click on a picture selects it as an object, as the old engine did.
   function onMouseDown(e) {
@@ -40,7 +44,7 @@
       const range = document.createRange();
       range.selectNode(t);
       selectRange(range);
-      notify();
+      notify(true);
     }
   }
   // The keyboard's undo and redo go to the agent's history, never to the engine's own.
@@ -64,14 +68,14 @@
   }
 
   function install() {
-    document.removeEventListener('selectionchange', notify);
+    document.removeEventListener('selectionchange', onSelectionChange);
     document.removeEventListener('input', onInput, true);
     document.removeEventListener('beforeinput', onBeforeInput, true);
     document.removeEventListener('keydown', onKeyDown, true);
     document.removeEventListener('mousedown', onMouseDown, true);
     document.removeEventListener('drop', onDrop, true);
     document.removeEventListener('DOMContentLoaded', onParsed);
-    document.addEventListener('selectionchange', notify);
+    document.addEventListener('selectionchange', onSelectionChange);
     document.addEventListener('input', onInput, true);
     document.addEventListener('beforeinput', onBeforeInput, true);
     document.addEventListener('keydown', onKeyDown, true);
@@ -113,6 +117,6 @@
   for (const name of agent.config.operations)
     if (typeof ops[name] !== 'function') throw new Error('The agent lacks the operation ' + name);
 
-  agent.reports = { notify, number: () => reportNumber, install, onParsed, wholeLayout };
+  agent.reports = { notify: () => notify(false), number: () => reportNumber, install, onParsed, wholeLayout };
   install();
 })(__zoAgent);

@@ -3,10 +3,20 @@
 
 #include "engine/EngineInterfaces.h"
 
+#include <QFlags>
+#include <QString>
 #include <functional>
 #include <memory>
 
 class QWidget;
+
+// How FindText matches.
+enum class TFindFlag { CaseSensitive = 1, WholeWords = 2, Backward = 4 };
+using TFindFlags = QFlags<TFindFlag>;
+Q_DECLARE_OPERATORS_FOR_FLAGS(TFindFlags)
+
+// What the engine tells a browser control about its document besides command states.
+enum class TDocumentEvent { LoadFinished, ModificationChanged, ContentsChanged, SelectionChanged };
 
 // The browser interface, the widget that shows the document, and a way to say that command
 // states may have changed.
@@ -19,6 +29,24 @@ public:
     // Set by the browser control; the engine calls it with (command, enable) whenever the
     // selection or the content may have changed.
     std::function<void(int, bool)> FCommandStateChanged;
+    // Set by the browser control; the engine calls it with each event of TDocumentEvent and its
+    // value (the load's success, the modified flag; false for the others). Never called while
+    // an engine call waits.
+    std::function<void(TDocumentEvent, bool)> FDocumentEvent;
+
+    // The document's modified flag: set by every edit, cleared by a load and by
+    // SetModified(false). An engine without an edit history (the recording fake) keeps none.
+    virtual bool Modified() { return false; }
+    virtual void SetModified(bool) {}
+    // Selects the next match of AText after the selection (before it with Backward), going round
+    // the document's end; false when there is none. Offsets count the characters of the
+    // document body's text in document order.
+    virtual bool FindText(const QString &AText, TFindFlags AFlags);
+    virtual void SelectText(int AStart, int ALength);
+    // The selection as offsets; AStart is -1 without a selection.
+    virtual void SelectionOffsets(int &AStart, int &ALength);
+    virtual QString SelectedText();
+    virtual QString SelectedHTML();
 };
 using TEngineBackendPtr = std::shared_ptr<TEngineBackend>;
 using TEngineFactory = std::function<TEngineBackendPtr(QWidget *AHost)>;

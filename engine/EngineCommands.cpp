@@ -92,3 +92,9 @@ const QList<TEngineCommand> &EngineCommands::All()
     static const QList<TEngineCommand> List = Select(false, -1);
     return List;
 }
+
+int EngineCommands::ColorValue(const QColor &AColor)
+{
+    const QColor Rgb = AColor.toRgb();
+    return Rgb.red() | (Rgb.green() << 8) | (Rgb.blue() << 16);
+}

@@ -2,6 +2,7 @@
 // page agent (handed to it in its configuration), the editors' refresh, the bench and the tests.
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -46,4 +47,6 @@ const QList<TEngineCommand> &States();
 const QList<TEngineCommand> &ToolbarStates();
 // Every command of the table.
 const QList<TEngineCommand> &All();
+// AColor as the engine's integer colour, 0x00BBGGRR.
+int ColorValue(const QColor &AColor);
 }

@@ -174,17 +174,27 @@
     let pendingBefore = null;
     // Counts every change of the document the history saw, so that answers about it can be kept.
     let version = 0;
+    // Every entry has a number; the document is as it was saved while the entry on top of the
+    // history is the one that was on top then (0: none). A change that cannot be undone makes the
+    // saved state unreachable (-1) until the next save.
+    let nextEntry = 1;
+    let savedEntry = 0;
+    // The entry below the oldest one kept: the history's floor once old entries are dropped.
+    let baseEntry = 0;
+    const topEntry = () => (undoStack.length > 0 ? undoStack[undoStack.length - 1].id : baseEntry);
 
     // Changes nobody made as an edit (a script setting content, a document being written) cannot
     // be placed in the history; the edits recorded before them could no longer be reverted
     // exactly, so the history starts again.
-    function forget() {
+    function forget(clean) {
       ++version;
       undoStack.length = 0;
       redoStack.length = 0;
+      baseEntry = 0;
+      savedEntry = clean ? 0 : -1;
     }
     function takeStray() {
-      if (observer && observer.takeRecords().length > 0) forget();
+      if (observer && observer.takeRecords().length > 0) forget(false);
     }
     function push(kind, records, before, after, places) {
       if (records.length === 0) return;
@@ -197,26 +207,29 @@
         return;
       }
       if (top) top.open = false;
-      undoStack.push({ kind, records, before, after, open: TYPING.has(kind), values: [], places });
+      undoStack.push({ id: nextEntry++, kind, records, before, after, open: TYPING.has(kind), values: [], places });
       let total = 0;
       for (const e of undoStack) total += e.records.length;
-      while (undoStack.length > LIMIT || (undoStack.length > 1 && total > RECORD_LIMIT))
-        total -= undoStack.shift().records.length;
+      while (undoStack.length > LIMIT || (undoStack.length > 1 && total > RECORD_LIMIT)) {
+        const dropped = undoStack.shift();
+        total -= dropped.records.length;
+        baseEntry = dropped.id;
+      }
     }
 
     const journal = {
       // Starts recording once the document has been parsed: loading is not an edit.
       start() {
         if (observer) observer.disconnect();
-        observer = new MutationObserver(() => forget());
+        observer = new MutationObserver(() => forget(false));
         observer.observe(document, OPTIONS);
-        forget();
+        forget(true);
       },
       // Stops recording while a document is written over; start() follows.
       stop() {
         if (observer) observer.disconnect();
         observer = null;
-        forget();
+        forget(true);
       },
       // Runs an edit of the agent as one entry of the history.
       edit(kind, work) {
@@ -270,7 +283,7 @@
             revert({ records: watch.takeRecords(), values: [], places });
           } catch (failure) {
             // The history's records no longer fit the document.
-            if (!temporary) { watch.takeRecords(); forget(); }
+            if (!temporary) { watch.takeRecords(); forget(false); }
             throw new UnrestoredError(error, failure);
           }
           // Taking the pass back is no change of the document.
@@ -298,6 +311,18 @@
         pendingBefore = null;
       },
       version: () => version,
+      // Whether the document differs from the state it was loaded or last saved in; an undo back
+      // to that state counts as unmodified.
+      modified: () => savedEntry !== topEntry(),
+      // The document as it stands is the saved one (AModified false), or counts as changed until
+      // the next save (true). Typing after a save starts an entry of its own, so that one undo
+      // goes back to the saved text exactly.
+      markSaved(modified) {
+        takeStray();
+        const top = undoStack[undoStack.length - 1];
+        if (top) top.open = false;
+        savedEntry = modified ? -1 : topEntry();
+      },
       canUndo: () => undoStack.length > 0,
       canRedo: () => redoStack.length > 0,
       undo() {

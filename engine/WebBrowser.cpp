@@ -62,6 +62,17 @@ TWebBrowser::TWebBrowser(QWidget *AOwner)
         RunGuarded([&] {
             if (OnCommandStateChange)
                 OnCommandStateChange(this, ACommand, AEnable);
+            emit commandStateChanged();
+        });
+    };
+    FBackend->FDocumentEvent = [this](TDocumentEvent AEvent, bool AValue) {
+        RunGuarded([&] {
+            switch (AEvent) {
+            case TDocumentEvent::LoadFinished: emit loadFinished(AValue); break;
+            case TDocumentEvent::ModificationChanged: emit modificationChanged(AValue); break;
+            case TDocumentEvent::ContentsChanged: emit contentsChanged(); break;
+            case TDocumentEvent::SelectionChanged: emit selectionChanged(); break;
+            }
         });
     };
     if (QWidget *Window = FBackend->DocumentWindow()) {
@@ -73,8 +84,59 @@ TWebBrowser::TWebBrowser(QWidget *AOwner)
 
 TWebBrowser::~TWebBrowser()
 {
-    if (FBackend)
+    if (FBackend) {
         FBackend->FCommandStateChanged = nullptr;
+        FBackend->FDocumentEvent = nullptr;
+    }
+}
+
+bool TWebBrowser::IsModified() const
+{
+    return FBackend->Modified();
+}
+
+void TWebBrowser::SetModified(bool AModified)
+{
+    FBackend->SetModified(AModified);
+}
+
+void TWebBrowser::SetModifiedGuarded(bool AModified)
+{
+    RunGuarded([&] { SetModified(AModified); });
+}
+
+bool TWebBrowser::FindText(const QString &AText, TFindFlags AFlags)
+{
+    return FBackend->FindText(AText, AFlags);
+}
+
+void TWebBrowser::SelectText(int AStart, int ALength)
+{
+    FBackend->SelectText(AStart, ALength);
+}
+
+int TWebBrowser::SelectionStart() const
+{
+    int Start = -1, Length = 0;
+    FBackend->SelectionOffsets(Start, Length);
+    return Start;
+}
+
+int TWebBrowser::SelectionLength() const
+{
+    int Start = -1, Length = 0;
+    FBackend->SelectionOffsets(Start, Length);
+    return Length;
+}
+
+QString TWebBrowser::SelectedText() const
+{
+    return FBackend->SelectedText();
+}
+
+QString TWebBrowser::SelectedHTML() const
+{
+    return FBackend->SelectedHTML();
 }
 
 void TWebBrowser::Navigate(const QString &AURL)

@@ -1,6 +1,8 @@
 // TEditCommander: the formatting and insertion commands of THtmlEdit.
 #include "htmledit/EditCommander.h"
 
+#include "engine/EngineCommands.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -73,6 +75,16 @@ void TEditCommander::BackColor()
 void TEditCommander::BackColor(TColor AColor)
 {
     ExecuteCommand(QStringLiteral("BackColor"), QVariant(int(AColor)));
+}
+
+void TEditCommander::BackColor(const QColor &AColor)
+{
+    BackColor(TColor(EngineCommands::ColorValue(AColor)));
+}
+
+void TEditCommander::ForeColor(const QColor &AColor)
+{
+    ForeColor(TColor(EngineCommands::ColorValue(AColor)));
 }
 
 void TEditCommander::ForeColor()
@@ -149,7 +161,7 @@ void TEditCommander::InsertImage(const QString &AImageName)
     SetFocus();
 }
 
-bool TEditCommander::IsSelected()
+bool TEditCommander::IsSelected() const
 {
     return FHTMLDocument->selection()->type().toLower() != QLatin1String("none");
 }

@@ -3,6 +3,7 @@
 
 #include "engine/EngineInterfaces.h"
 
+#include <QColor>
 #include <QObject>
 #include <functional>
 
@@ -57,6 +58,9 @@ public:
     void BackColor(TColor AColor);
     void ForeColor();
     void ForeColor(TColor AColor);
+    // The colour commands with a QColor, beside the integer colours.
+    void BackColor(const QColor &AColor);
+    void ForeColor(const QColor &AColor);
     void FontName(const QString &AFontName);
     // Sizes outside 1 to 7 become 3.
     void FontSize(int AFontSize);
@@ -67,7 +71,7 @@ public:
     void InsertLineBreak();
     void InsertTable(int Col, int Row);
 
-    bool IsSelected();
+    bool IsSelected() const;
     // True when the selection is one whole table, which then becomes SelectedTable; a false
     // result leaves SelectedTable as it was.
     bool IsTableSelected();

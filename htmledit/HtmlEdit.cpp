@@ -157,8 +157,15 @@ void THtmlEdit::LoadFromStream(QIODevice *AHtmlStrem)
 
 void THtmlEdit::SaveToFile(const QString &FileName)
 {
-    // A failed save leaves the old file as it was.
-    FileSave::Atomically(FileName, QFileInfo(FileName).absoluteFilePath(), [this](QIODevice *AFile) { SaveToStream(AFile); });
+    // A failed save leaves the old file as it was, and the document as modified as it was.
+    const bool WasModified = IsModified();
+    try {
+        FileSave::Atomically(FileName, QFileInfo(FileName).absoluteFilePath(), [this](QIODevice *AFile) { SaveToStream(AFile); });
+    } catch (...) {
+        if (WasModified)
+            SetModified(true);
+        throw;
+    }
 }
 
 void THtmlEdit::SaveToStream(QIODevice *Stream)
@@ -166,9 +173,10 @@ void THtmlEdit::SaveToStream(QIODevice *Stream)
     const QByteArray Bytes = Utf16Text::Encode(GetHTML());
     if (Stream->write(Bytes) != Bytes.size())
         throw EWriteError::FromStream(Stream->errorString());
+    SetModified(false);
 }
 
-QString THtmlEdit::GetHTML()
+QString THtmlEdit::GetHTML() const
 {
     // A document without a body has no body HTML.
     const IHTMLElementPtr Body = FHTMLDocument->body();
@@ -180,7 +188,7 @@ void THtmlEdit::SetHTML(const QString &AValue)
     FHTMLDocument->write(QVariantList{AValue});
 }
 
-QString THtmlEdit::GetText()
+QString THtmlEdit::GetText() const
 {
     const IHTMLElementPtr Body = FHTMLDocument->body();
     return Body ? Body->outerText() : QString();

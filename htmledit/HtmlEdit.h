@@ -45,9 +45,9 @@ class THtmlEdit : public TWebBrowser
     Q_PROPERTY(QString CharSet READ CharSet WRITE SetCharSetGuarded)
     Q_PROPERTY(QFont *Font READ Font WRITE SetFont STORED false DESIGNABLE false)
     Q_PROPERTY(THistoryBase *History READ History WRITE SetHistory)
-    Q_PROPERTY(QString HTML READ GetHTMLGuarded WRITE SetHTMLGuarded)
+    Q_PROPERTY(QString HTML READ GetHTMLGuarded WRITE SetHTMLGuarded NOTIFY contentsChanged)
     Q_PROPERTY(QString ImageFolder READ ImageFolder WRITE SetImageFolder)
-    Q_PROPERTY(QString Text READ GetTextGuarded STORED false)
+    Q_PROPERTY(QString Text READ GetTextGuarded NOTIFY contentsChanged STORED false)
     Q_PROPERTY(QMenu *PopupMenu READ PopupMenu WRITE SetPopupMenu)
 
 public:
@@ -91,11 +91,11 @@ public:
     void SetFont(QFont *AValue) { FFont = AValue; }
     THistoryBase *History() const { return FHistory; }
     void SetHistory(THistoryBase *AValue) { FHistory = AValue; }
-    QString GetHTML();
+    QString GetHTML() const;
     void SetHTML(const QString &AValue);
     QString ImageFolder() const { return FImageFolder; }
     void SetImageFolder(const QString &AValue);
-    QString GetText();
+    QString GetText() const;
     QMenu *PopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(QMenu *AValue) { FPopupMenu = AValue; }
 

@@ -1,5 +1,6 @@
-// The palette registration: the unit's registry, the Qt Designer plugin, and a .ui form that
-// names THtmlEdit loading into a working editor.
+// The palette registration: the unit's registry, the Qt Designer plugin with both editors, and a
+// .ui form that names each of them loading into a working editor with its signals.
+#include "editor/ZoHTMLEditor.h"
 #include "htmledit/HistoryFile.h"
 #include "htmledit/HtmlEdit.h"
 #include "htmledit/HtmlEditRegistry.h"
@@ -31,27 +32,25 @@ private slots:
     }
 
 #ifdef ZO_DESIGNER_PLUGIN
-    void pluginOffersAWorkingEditor()
+    void pluginOffersBothEditors()
     {
         QPluginLoader Loader(QStringLiteral(ZO_DESIGNER_PLUGIN));
         QObject *Instance = Loader.instance();
         QVERIFY2(Instance, qPrintable(Loader.errorString()));
         auto *Collection = qobject_cast<QDesignerCustomWidgetCollectionInterface *>(Instance);
         QVERIFY(Collection);
-        QCOMPARE(Collection->customWidgets().size(), 1);
-        QDesignerCustomWidgetInterface *Widget = Collection->customWidgets().first();
-        QCOMPARE(Widget->name(), QStringLiteral("THtmlEdit"));
-        QCOMPARE(Widget->group(), QStringLiteral("HtmlEdit"));
-        QVERIFY(Widget->domXml().contains(QStringLiteral("class=\"THtmlEdit\"")));
-
-        std::unique_ptr<QWidget> Created(Widget->createWidget(nullptr));
-        auto *Edit = qobject_cast<THtmlEdit *>(Created.get());
-        QVERIFY(Edit);
-        Edit->Write(QStringLiteral("<p>from the plugin</p>"));
-        QVERIFY(Edit->GetText().contains(QStringLiteral("from the plugin")));
+        QStringList Names;
+        for (QDesignerCustomWidgetInterface *Widget : Collection->customWidgets()) {
+            Names.append(Widget->name());
+            QCOMPARE(Widget->group(), QStringLiteral("HtmlEdit"));
+            QVERIFY(Widget->domXml().contains(QStringLiteral("class=\"%1\"").arg(Widget->name())));
+            std::unique_ptr<QWidget> Created(Widget->createWidget(nullptr));
+            QCOMPARE(QString::fromLatin1(Created->metaObject()->className()), Widget->name());
+        }
+        QCOMPARE(Names, (QStringList{QStringLiteral("THtmlEdit"), QStringLiteral("TZoHTMLEditor")}));
     }
 
-    void formFileLoadsAnEditor()
+    void formFileLoadsBothEditors()
     {
         QByteArray Form(R"(<?xml version="1.0" encoding="UTF-8"?>
 <ui version="4.0">
@@ -62,6 +61,11 @@ private slots:
     <widget class="THtmlEdit" name="editor">
      <property name="CharSet"><string>utf-8</string></property>
      <property name="HTML"><string>&lt;p&gt;stored&lt;/p&gt;</string></property>
+    </widget>
+   </item>
+   <item>
+    <widget class="TZoHTMLEditor" name="control">
+     <property name="CharSet"><string>utf-8</string></property>
     </widget>
    </item>
   </layout>
@@ -81,6 +85,19 @@ private slots:
         Edit->Edit()->Bold();
         Edit->Append(QStringLiteral("<p>more</p>"));
         QVERIFY(Edit->GetText().contains(QStringLiteral("more")));
+
+        auto *Control = Widget->findChild<TZoHTMLEditor *>(QStringLiteral("control"));
+        QVERIFY(Control);
+        QCOMPARE(Control->CharSet(), QStringLiteral("utf-8"));
+        // Both show their signals to the designer's signal editor, and a form connects to them.
+        for (const QMetaObject *Class : {Edit->metaObject(), Control->metaObject()}) {
+            for (const char *Signal : {"modificationChanged(bool)", "contentsChanged()", "selectionChanged()",
+                                       "loadFinished(bool)", "commandStateChanged()"})
+                QVERIFY2(Class->indexOfSignal(Signal) >= 0, Signal);
+            const int Modified = Class->indexOfProperty("Modified");
+            QVERIFY(Modified >= 0);
+            QVERIFY(Class->property(Modified).hasNotifySignal());
+        }
     }
 #endif
 };

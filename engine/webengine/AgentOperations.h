@@ -20,7 +20,9 @@
     X(CollectionItem, "collectionItem") X(CollectionTags, "collectionTags") X(Charset, "charset")  \
     X(Title, "title") X(Close, "close") X(Clear, "clear") X(Write, "write") X(Focus, "focus")       \
     X(ScrollBy, "scrollBy") X(ScrollTo, "scrollTo") X(Serialize, "serialize") X(Find, "find")      \
-    X(Release, "release")
+    X(Release, "release") X(FindText, "findText") X(SelectText, "selectText")                      \
+    X(SelectionOffsets, "selectionOffsets") X(SelectedText, "selectedText")                        \
+    X(SelectedHtml, "selectedHtml") X(DocumentState, "documentState") X(MarkSaved, "markSaved")
 
 enum class TAgentOp {
 #define ZO_AGENT_ENUM(Id, Name) Id,

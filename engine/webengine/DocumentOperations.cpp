@@ -90,7 +90,7 @@ bool TDocumentOperations::ExecCommand(const QString &ACmdID, bool AShowUI, const
         // The agent keeps the document's history: the engine's own knows nothing of the
         // formatting the agent does by itself.
         const bool Done = FTransport.Call(TAgentOp::ExecCommand, {Name, QString(), false}, AGeneration).toBool();
-        FTransport.ReportChange();
+        FTransport.ReportChangeNow();
         return Done;
     }
     // The clipboard commands run through the page's own actions: the page may not touch the
@@ -122,7 +122,9 @@ bool TDocumentOperations::ExecCommand(const QString &ACmdID, bool AShowUI, const
     const auto Known = EngineCommands::Find(Name);
     // The old engine's BackColor colours the text's background, as hiliteColor does here.
     const QString PageName = Known ? EngineCommands::PageName(*Known) : ACmdID;
-    return FTransport.Call(TAgentOp::ExecCommand, {PageName, Text, HasValue}, AGeneration).toBool();
+    const bool Done = FTransport.Call(TAgentOp::ExecCommand, {PageName, Text, HasValue}, AGeneration).toBool();
+    FTransport.ReportChangeNow();
+    return Done;
 }
 
 bool TDocumentOperations::QueryCommandState(const QString &ACmdID, int AGeneration)
@@ -191,6 +193,8 @@ void TDocumentOperations::Load(QIODevice *AStream)
         throw EOleException(QStringLiteral("The HTML engine's renderer process ended while loading the document"));
     if (FTransport.LoadFailed())
         throw EOleException(QStringLiteral("The HTML engine could not load the document"));
+    // The load's end and the cleared modified flag are told before the caller goes on.
+    FTransport.ReportChangeNow();
 }
 
 void TDocumentOperations::ShowFindDialog()

@@ -32,11 +32,11 @@ constexpr int LoadTimeout = 300000;
 constexpr qint64 OwnRendererSize = 4 * 1024 * 1024;
 
 // The agent's parts, in the order they load: the formatting and the journal first, then the
-// transport with its operation table, the formatting's operations, and the events and reports,
-// which install the agent.
+// transport with its operation table, the formatting's and the selection's operations, and the
+// events and reports, which install the agent.
 const char *const AgentParts[] = {"FormatShared.js", "FormatInline.js", "FormatValues.js", "FormatBlock.js",
                                   "FormatAlign.js", "UndoJournal.js", "AgentTransport.js", "AgentFormat.js",
-                                  "AgentReports.js"};
+                                  "AgentSelection.js", "AgentReports.js"};
 
 // The agent's source with its configuration: the report token, the states it reports (by the
 // command table's order) and the operations the C++ side calls. The parts share one namespace
@@ -182,6 +182,12 @@ void TPageTransport::Load(const QUrl &AURL)
     FDirty = false;
     FStates.clear();
     FStatesReport = 0;
+    // Loading is not a change: the new document's first report sets the version to compare with.
+    FContentVersion = -1;
+    if (FModified) {
+        FModified = false;
+        FNews.Modification = true;
+    }
     // A load into a new renderer replaces the view's widget for the keys, and the keyboard focus
     // goes nowhere with the old one; the load's end gives it back.
     FRefocus = FRefocus || FView->hasFocus();
@@ -205,6 +211,8 @@ void TPageTransport::OnLoadFinished(const QUrl &AURL, bool AOk)
     FStates.clear();
     FStatesReport = 0;
     HandFocusToPage();
+    FNews.Loaded = true;
+    FNews.LoadOk = AOk;
     emit LoadEnded();
     ReportChange();
 }
@@ -405,16 +413,24 @@ void TPageTransport::OnConsoleMessage(const QString &AMessage)
     // The report is "state <number>" and, when the page is in design mode, the states of the
     // command table in its order; they hold until the page reports again or a call reaches it.
     // A report older than states already known (an answer that overtook it) changes none.
+    // The report is "state <number> <content version> <flags> [<states>]" (see the agent's
+    // reports): the flags say whether the document is modified and whether the selection moved.
     static const QLatin1String State("state ");
-    if (Report.startsWith(State)) {
-        const QStringView Rest = Report.mid(State.size());
-        const qsizetype Space = Rest.indexOf(QLatin1Char(' '));
-        const qint64 Number = (Space < 0 ? Rest : Rest.left(Space)).toLongLong();
-        if (Number >= FStatesReport && !Loading()) {
+    if (Report.startsWith(State) && !Loading()) {
+        const QList<QStringView> Fields = Report.mid(State.size()).split(QLatin1Char(' '));
+        const qint64 Number = Fields.value(0).toLongLong();
+        const QStringView Flags = Fields.value(2);
+        if (Fields.size() >= 3) {
+            if (Flags.contains(QLatin1Char('s')))
+                FNews.Selection = true;
+            if (Number >= FStatesReport)
+                NoteDocumentState(Fields.at(1).toLongLong(), Flags.contains(QLatin1Char('m')));
+        }
+        if (Number >= FStatesReport) {
             FStatesReport = Number;
             FStates.clear();
             const QList<TEngineCommand> &Commands = EngineCommands::States();
-            const QStringView Bits = Space < 0 ? QStringView() : Rest.mid(Space + 1);
+            const QStringView Bits = Fields.value(3);
             if (Bits.size() == Commands.size()) {
                 for (int Index = 0; Index < Commands.size(); ++Index)
                     FStates.insert(int(Commands.at(Index)), Bits.at(Index) == QLatin1Char('1'));
@@ -438,8 +454,84 @@ void TPageTransport::ReportChange()
             QTimer::singleShot(1, this, [this] { ReportChange(); });
             return;
         }
-        emit Changed();
+        Announce();
     });
+}
+
+void TPageTransport::NoteDocumentState(qint64 AVersion, bool AModified)
+{
+    // Versions only grow within one document; an older one is a report that an answer overtook.
+    if (AVersion > FContentVersion) {
+        if (FContentVersion >= 0)
+            FNews.Contents = true;
+        FContentVersion = AVersion;
+    }
+    if (AModified != FModified) {
+        FModified = AModified;
+        FNews.Modification = true;
+    }
+}
+
+void TPageTransport::Announce()
+{
+    // The news is taken before it is told: a handler may cause more.
+    const TPendingNews News = FNews;
+    FNews = TPendingNews();
+    if (News.Loaded)
+        emit DocumentLoaded(News.LoadOk);
+    if (News.Modification)
+        emit ModificationChanged(FModified);
+    if (News.Contents)
+        emit ContentsChanged();
+    if (News.Selection)
+        emit SelectionChanged();
+    emit Changed();
+}
+
+void TPageTransport::ReportChangeNow()
+{
+    if (Loading() || RendererGone() || !FHasDocument) {
+        ReportChange();
+        return;
+    }
+    const QVariantMap State = Call(TAgentOp::DocumentState).toMap();
+    NoteDocumentState(State.value(QStringLiteral("version")).toLongLong(),
+                      State.value(QStringLiteral("modified")).toBool());
+    if (FCallDepth > 0)
+        ReportChange();
+    else
+        Announce();
+}
+
+bool TPageTransport::Modified()
+{
+    // The last report may be older than an edit the application has just made: the page tells.
+    // A page that cannot answer leaves the flag as last reported: reading it never fails.
+    if (FHasDocument && !Loading() && !RendererGone() && FCallDepth == 0) {
+        try {
+            const QVariantMap State = Call(TAgentOp::DocumentState).toMap();
+            NoteDocumentState(State.value(QStringLiteral("version")).toLongLong(),
+                              State.value(QStringLiteral("modified")).toBool());
+        } catch (const EOleException &) {
+        }
+        if (FNews.Modification || FNews.Contents)
+            ReportChange();
+    }
+    return FModified;
+}
+
+void TPageTransport::SetModified(bool AModified)
+{
+    if (FHasDocument && !Loading() && !RendererGone())
+        Call(TAgentOp::MarkSaved, {AModified});
+    if (AModified != FModified) {
+        FModified = AModified;
+        FNews.Modification = true;
+    }
+    if (FCallDepth > 0)
+        ReportChange();
+    else
+        Announce();
 }
 
 void TPageTransport::CrashRenderer()

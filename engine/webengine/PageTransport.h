@@ -63,6 +63,16 @@ public:
 
     // Says that the selection or the content may have changed (see Changed).
     void ReportChange();
+    // After a command of the application: reads the document's state from the page and, unless
+    // a call is waiting, announces what changed before returning, so that states and the
+    // modified flag read right after the command reflect it.
+    void ReportChangeNow();
+
+    // Whether the document differs from the state it was loaded or last saved in (an undo back
+    // to that state included), as the page's history tells.
+    bool Modified();
+    // Marks the document as saved (false) or as changed until the next save (true).
+    void SetModified(bool AModified);
 
     // Whether the document changed since it loaded or was last saved.
     bool Dirty() const { return FDirty; }
@@ -84,6 +94,12 @@ signals:
     // The selection, the content or the document may have changed: at most one per pass of the
     // event loop, and never while a call waits for the page.
     void Changed();
+    // Announced with Changed, in this order, when they apply: a load has ended, the modified
+    // flag has changed, the content has changed (a load is not a change), the selection moved.
+    void DocumentLoaded(bool AOk);
+    void ModificationChanged(bool AModified);
+    void ContentsChanged();
+    void SelectionChanged();
 
 private:
     enum class TPhase { Idle, Loading, Loaded, Failed, RendererGone };
@@ -95,6 +111,9 @@ private:
     void OnRendererGone();
     void HandFocusToPage();
     bool AcceptsNavigation(const QUrl &AURL) const;
+    // Takes the content version and modified flag of a report or an answer.
+    void NoteDocumentState(qint64 AVersion, bool AModified);
+    void Announce();
 
     QPointer<QWidget> FHost;
     QWebEngineView *FView = nullptr;
@@ -114,4 +133,16 @@ private:
     bool FDirty = false;
     QHash<int, bool> FStates; // by TEngineCommand
     qint64 FStatesReport = 0; // the number of the newest page report seen: older states are stale
+    // The page history's content version (-1: none seen since the load began) and modified flag.
+    qint64 FContentVersion = -1;
+    bool FModified = false;
+    // What the next announcement tells besides Changed.
+    struct TPendingNews
+    {
+        bool Loaded = false;
+        bool LoadOk = false;
+        bool Modification = false;
+        bool Contents = false;
+        bool Selection = false;
+    } FNews;
 };

@@ -30,9 +30,74 @@ TWebEngineBackend::TWebEngineBackend(QWidget *AHost)
         if (FCommandStateChanged)
             FCommandStateChanged(TWebBrowser::CSC_UPDATECOMMANDS, true);
     });
+    QObject::connect(&Transport(), &TPageTransport::DocumentLoaded, &FContext,
+                     [this](bool AOk) { TellDocumentEvent(TDocumentEvent::LoadFinished, AOk); });
+    QObject::connect(&Transport(), &TPageTransport::ModificationChanged, &FContext,
+                     [this](bool AModified) { TellDocumentEvent(TDocumentEvent::ModificationChanged, AModified); });
+    QObject::connect(&Transport(), &TPageTransport::ContentsChanged, &FContext,
+                     [this] { TellDocumentEvent(TDocumentEvent::ContentsChanged, false); });
+    QObject::connect(&Transport(), &TPageTransport::SelectionChanged, &FContext,
+                     [this] { TellDocumentEvent(TDocumentEvent::SelectionChanged, false); });
 }
 
 TWebEngineBackend::~TWebEngineBackend() = default;
+
+void TWebEngineBackend::TellDocumentEvent(TDocumentEvent AEvent, bool AValue)
+{
+    if (FDocumentEvent)
+        FDocumentEvent(AEvent, AValue);
+}
+
+bool TWebEngineBackend::Modified()
+{
+    return Transport().Modified();
+}
+
+void TWebEngineBackend::SetModified(bool AModified)
+{
+    Transport().WaitForLoad();
+    Transport().SetModified(AModified);
+}
+
+QVariant TWebEngineBackend::SelectionCall(TAgentOp AOp, const QVariantList &AArgs)
+{
+    Transport().WaitForLoad();
+    if (!Transport().HasDocument())
+        throw EOleException(QStringLiteral("The browser control holds no document"));
+    return Transport().Call(AOp, AArgs);
+}
+
+bool TWebEngineBackend::FindText(const QString &AText, TFindFlags AFlags)
+{
+    return SelectionCall(TAgentOp::FindText, {AText, AFlags.testFlag(TFindFlag::CaseSensitive),
+                                              AFlags.testFlag(TFindFlag::WholeWords),
+                                              AFlags.testFlag(TFindFlag::Backward)})
+        .toBool();
+}
+
+void TWebEngineBackend::SelectText(int AStart, int ALength)
+{
+    if (AStart < 0 || ALength < 0)
+        throw EOleException(QStringLiteral("A selection cannot start at %1 with length %2").arg(AStart).arg(ALength));
+    SelectionCall(TAgentOp::SelectText, {AStart, ALength});
+}
+
+void TWebEngineBackend::SelectionOffsets(int &AStart, int &ALength)
+{
+    const QVariantMap Offsets = SelectionCall(TAgentOp::SelectionOffsets).toMap();
+    AStart = Offsets.value(QStringLiteral("start")).toInt();
+    ALength = Offsets.value(QStringLiteral("length")).toInt();
+}
+
+QString TWebEngineBackend::SelectedText()
+{
+    return SelectionCall(TAgentOp::SelectedText).toString();
+}
+
+QString TWebEngineBackend::SelectedHTML()
+{
+    return SelectionCall(TAgentOp::SelectedHtml).toString();
+}
 
 QWidget *TWebEngineBackend::DocumentWindow()
 {

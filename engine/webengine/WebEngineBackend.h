@@ -22,11 +22,21 @@ public:
     int QueryStatusWB(int ACmdID) override;
     void ExecWB(int ACmdID, int ACmdExecOpt, QVariant *AIn, QVariant *AOut) override;
     QWidget *DocumentWindow() override;
+    bool Modified() override;
+    void SetModified(bool AModified) override;
+    bool FindText(const QString &AText, TFindFlags AFlags) override;
+    void SelectText(int AStart, int ALength) override;
+    void SelectionOffsets(int &AStart, int &ALength) override;
+    QString SelectedText() override;
+    QString SelectedHTML() override;
 
     TDocumentOperations &Operations() { return *FOperations; }
     TPageTransport &Transport() { return FOperations->Transport(); }
 
 private:
+    // A call about the selection: waits for a load on its way; raises without a document.
+    QVariant SelectionCall(TAgentOp AOp, const QVariantList &AArgs = {});
+    void TellDocumentEvent(TDocumentEvent AEvent, bool AValue);
     void PrintDocument(bool APreview);
     void PageSetup();
     void SaveAsDialog();

@@ -1,0 +1,263 @@
+// The editors' Qt API against the real engine: the signals and when they fire (and when not),
+// the modified flag through edits, undo, loads and saves, selecting and finding text, QColor
+// commands, and command states read right after a command.
+#include "TestSupport.h"
+
+#include "editor/ZoHTMLEditor.h"
+#include "engine/EngineErrors.h"
+#include "htmledit/HtmlEdit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace TestSupport;
+
+namespace {
+
+QString WriteFile(const QString &AName, const QByteArray &ABytes)
+{
+    const QString Path = TempDir() + QLatin1Char('/') + AName;
+    QFile File(Path);
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate) || File.write(ABytes) != ABytes.size())
+        return QString();
+    return Path;
+}
+
+QWidget *KeyTarget(QWidget *AWidget)
+{
+    QWidget *Target = AWidget;
+    while (Target->focusProxy())
+        Target = Target->focusProxy();
+    return Target;
+}
+
+// The modified flags a spy on modificationChanged recorded, in order.
+QList<bool> Flags(const QSignalSpy &ASpy)
+{
+    QList<bool> Result;
+    for (const QList<QVariant> &Arguments : ASpy)
+        Result.append(Arguments.at(0).toBool());
+    return Result;
+}
+
+} // namespace
+
+class TestQtApi : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QWidget> FWindow;
+    TZoHTMLEditor *FEditor = nullptr;
+
+    TWebBrowser *Browser() const { return FEditor->HTMLEditor(); }
+    // Loads ABody from a file into the editor and switches editing on.
+    void Open(const QByteArray &ABody)
+    {
+        const QString Path = WriteFile(QStringLiteral("open.html"),
+                                       "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>" + ABody
+                                           + "</body></html>");
+        QVERIFY(!Path.isEmpty());
+        FEditor->LoadFromFile(Path);
+        FEditor->Edit();
+    }
+    // Types AText where the caret is, as the user would.
+    void Type(const QString &AText)
+    {
+        QWidget *Target = FocusForTyping(Browser());
+        QVERIFY(Target);
+        QTest::keyClicks(Target, AText);
+    }
+    // Lets every report the page has sent so far arrive: a selection placed now is reported
+    // after them, and the page's reports arrive in order.
+    void Settle(QSignalSpy &ASelection)
+    {
+        ASelection.clear();
+        FEditor->SelectText(0, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(ASelection.count() > 0, 30000);
+    }
+
+private slots:
+    void initTestCase() { CaptureErrors(); }
+
+    void init()
+    {
+        FWindow = std::make_unique<QWidget>();
+        auto *Layout = new QVBoxLayout(FWindow.get());
+        FEditor = new TZoHTMLEditor(FWindow.get());
+        Layout->addWidget(FEditor);
+        FWindow->resize(640, 480);
+        FWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+        QVERIFY(WaitForDocument(Browser()));
+        CapturedErrors().clear();
+    }
+
+    void cleanup() { FWindow.reset(); }
+
+    void loadIsNoModificationTypingIsAndUndoGoesBack()
+    {
+        QSignalSpy Loaded(FEditor, &TZoHTMLEditor::loadFinished);
+        QSignalSpy Modification(FEditor, &TZoHTMLEditor::modificationChanged);
+        QSignalSpy Contents(FEditor, &TZoHTMLEditor::contentsChanged);
+        QSignalSpy Selection(FEditor, &TZoHTMLEditor::selectionChanged);
+        Open("<p>alpha beta</p>");
+        QTRY_COMPARE_WITH_TIMEOUT(Loaded.count(), 1, 30000);
+        QCOMPARE(Loaded.first().at(0).toBool(), true);
+        Settle(Selection);
+        QVERIFY(!FEditor->IsModified());
+        QCOMPARE(Modification.count(), 0);
+        QCOMPARE(Contents.count(), 0);
+
+        FEditor->SelectText(5, 0);
+        Type(QStringLiteral("XY"));
+        QTRY_COMPARE_WITH_TIMEOUT(Flags(Modification), QList<bool>{true}, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(Contents.count() >= 1, 30000);
+        QVERIFY(FEditor->IsModified());
+        QVERIFY(FEditor->Text().contains(QStringLiteral("alphaXY beta")));
+
+        FEditor->Undo();
+        QVERIFY(!FEditor->IsModified());
+        QCOMPARE(Flags(Modification), (QList<bool>{true, false}));
+        FEditor->Redo();
+        QVERIFY(FEditor->IsModified());
+
+        const QString Path = TempDir() + QStringLiteral("/saved.html");
+        FEditor->SaveToFile(Path);
+        QVERIFY(!FEditor->IsModified());
+        QCOMPARE(Flags(Modification), (QList<bool>{true, false, true, false}));
+        // Typing after the save is its own step: one undo is the saved text again.
+        FEditor->SelectText(0, 0);
+        Type(QStringLiteral("Z"));
+        QTRY_VERIFY_WITH_TIMEOUT(FEditor->IsModified(), 30000);
+        FEditor->Undo();
+        QVERIFY(!FEditor->IsModified());
+        QVERIFY(FEditor->Text().contains(QStringLiteral("alphaXY beta")));
+        QVERIFY(!FEditor->Text().contains(QLatin1Char('Z')));
+
+        // A load clears the flag.
+        FEditor->SetModified(true);
+        QVERIFY(FEditor->IsModified());
+        Modification.clear();
+        Open("<p>other</p>");
+        QVERIFY(!FEditor->IsModified());
+        QCOMPARE(Flags(Modification), QList<bool>{false});
+    }
+
+    void commandsEmitContentsOnlyWhenTheyChangeSomething()
+    {
+        Open("<p>alpha beta</p>");
+        QSignalSpy Contents(FEditor, &TZoHTMLEditor::contentsChanged);
+        QSignalSpy Selection(FEditor, &TZoHTMLEditor::selectionChanged);
+        QSignalSpy States(FEditor, &TZoHTMLEditor::commandStateChanged);
+        // A caret takes bold for what is typed next; the document stays as it is.
+        FEditor->SelectText(2, 0);
+        FEditor->Bold();
+        Settle(Selection);
+        QCOMPARE(Contents.count(), 0);
+        QVERIFY(!FEditor->IsModified());
+
+        QVERIFY(FEditor->FindText(QStringLiteral("beta")));
+        FEditor->Bold();
+        // The states and the flag reflect the command before the event loop runs again.
+        QVERIFY(FEditor->IsBold());
+        QVERIFY(FEditor->IsModified());
+        QVERIFY(Contents.count() >= 1);
+        QVERIFY(States.count() >= 1);
+        QCOMPARE(FEditor->property("Bold").toBool(), true);
+        QCOMPARE(FEditor->property("Modified").toBool(), true);
+        QVERIFY(FEditor->setProperty("Modified", false));
+        QVERIFY(!FEditor->IsModified());
+        QVERIFY(CapturedErrors().isEmpty());
+    }
+
+    void findText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("start"); // -1: not found
+        QTest::addColumn<QString>("html");
+        // The body's text is "Cat cat concat cat.": the matches start at 0, 4, 11 and 15.
+        QTest::newRow("any case") << "cat" << 0 << 0 << 0 << "Cat";
+        QTest::newRow("case") << "cat" << int(TFindFlag::CaseSensitive) << 0 << 4 << "cat";
+        QTest::newRow("next after caret") << "cat" << 0 << 1 << 4 << "cat";
+        QTest::newRow("whole words skip concat") << "cat" << int(TFindFlag::WholeWords) << 5 << 15
+                                                 << "<b>cat</b>";
+        QTest::newRow("inside a word") << "cat" << 0 << 5 << 11 << "cat";
+        QTest::newRow("backward") << "cat" << int(TFindFlag::Backward) << 10 << 4 << "cat";
+        QTest::newRow("wraps round") << "cat" << 0 << 16 << 0 << "Cat";
+        QTest::newRow("missing") << "dog" << 0 << 0 << -1 << "";
+        QTest::newRow("across elements") << "t cat." << 0 << 0 << 13 << "t <b>cat</b>.";
+    }
+    void findText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, flags);
+        QFETCH(int, caret);
+        QFETCH(int, start);
+        QFETCH(QString, html);
+        Open("<p>Cat cat concat <b>cat</b>.</p>");
+        FEditor->SelectText(caret, 0);
+        QCOMPARE(FEditor->FindText(text, TFindFlags(flags)), start >= 0);
+        if (start < 0) {
+            QCOMPARE(FEditor->SelectionStart(), caret);
+            QCOMPARE(FEditor->SelectionLength(), 0);
+            return;
+        }
+        QCOMPARE(FEditor->SelectionStart(), start);
+        QCOMPARE(FEditor->SelectionLength(), text.size());
+        QCOMPARE(FEditor->SelectedText().toLower(), text.toLower());
+        QCOMPARE(FEditor->SelectedHTML(), html);
+        QVERIFY(FEditor->IsSelected());
+    }
+
+    void selectTextByOffsetsAndColourIt()
+    {
+        Open("<p>one <i>two</i></p><p>three</p>");
+        FEditor->SelectText(4, 6);
+        QCOMPARE(FEditor->SelectedText(), QStringLiteral("twothr"));
+        FEditor->SetForegroundColor(QColor(Qt::red));
+        FEditor->SelectText(100, 0); // past the end: the caret goes to the end
+        QCOMPARE(FEditor->SelectionStart(), 12);
+        const QString Colour = QStringLiteral("(() => { let n = document.querySelector('i'); "
+                                              "while (n.firstElementChild) n = n.firstElementChild; "
+                                              "return getComputedStyle(n).color; })()");
+        QCOMPARE(Evaluate(Browser(), Colour).toString(), QStringLiteral("rgb(255, 0, 0)"));
+        QVERIFY_THROWS_EXCEPTION(EOleException, FEditor->SelectText(-1, 2));
+    }
+
+    void failedSaveKeepsTheFlag()
+    {
+        Open("<p>text</p>");
+        FEditor->SetModified(true);
+        QVERIFY_THROWS_EXCEPTION(EFCreateError, FEditor->SaveToFile(TempDir() + QStringLiteral("/missing/dir/x.html")));
+        QVERIFY(FEditor->IsModified());
+    }
+
+    void htmlEditKeepsItsOwnFlag()
+    {
+        THtmlEdit Edit(FWindow.get());
+        FWindow->layout()->addWidget(&Edit);
+        QSignalSpy Modification(&Edit, &TWebBrowser::modificationChanged);
+        QSignalSpy Contents(&Edit, &TWebBrowser::contentsChanged);
+        Edit.Write(QStringLiteral("<p>written word</p>"));
+        QVERIFY(!Edit.IsModified());
+        QTRY_VERIFY_WITH_TIMEOUT(Contents.count() >= 1, 30000);
+        QVERIFY(Edit.FindText(QStringLiteral("WORD")));
+        QCOMPARE(Edit.SelectedText(), QStringLiteral("word"));
+        Edit.Edit()->Bold();
+        QVERIFY(Edit.IsModified());
+        QCOMPARE(Flags(Modification), QList<bool>{true});
+        Edit.SaveToFile(TempDir() + QStringLiteral("/edit.htm"));
+        QVERIFY(!Edit.IsModified());
+        QCOMPARE(Flags(Modification), (QList<bool>{true, false}));
+        QVERIFY(KeyTarget(&Edit));
+    }
+};
+
+QTEST_MAIN(TestQtApi)
+#include "tst_qtapi.moc"
