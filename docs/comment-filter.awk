@@ -1,0 +1,43 @@
+# Doxygen input filter. The headers document in plain line comments: a comment right above a
+# class or a member documents it, and one comment above several members declared together
+# (no blank line between them) documents each of them. The comments become Doxygen's, the
+# members under one comment a member group that shares it; a file's opening comment, above the
+# first directive, stays a plain comment.
+function close_group() {
+    if (grouped) { print group_indent "///@}"; grouped = 0 }
+}
+function flush_comments(as_doc,    i, text) {
+    for (i = 0; i < count; ++i) {
+        text = comments[i]
+        if (as_doc) sub(/\/\//, "///", text)
+        print text
+    }
+    count = 0
+}
+{
+    line = $0
+    if (line ~ /^[ \t]*\/\/([ \t]|$)/) {
+        close_group()
+        comments[count++] = line
+        next
+    }
+    if (count > 0) {
+        if (line ~ /^[ \t]*$/ || line ~ /^[ \t]*#/) {
+            flush_comments(0)
+        } else if (line ~ /^[ \t]+/ && line !~ /^[ \t]*(public|protected|private|signals|Q_SIGNALS)[ \t]*:/ && line !~ /^[ \t]*}/) {
+            match(line, /^[ \t]+/)
+            group_indent = substr(line, 1, RLENGTH)
+            print group_indent "///@{"
+            grouped = 1
+            flush_comments(1)
+        } else {
+            flush_comments(1)
+        }
+    } else if (grouped && (line ~ /^[ \t]*$/ || line ~ /^[ \t]*#/ || line ~ /^[ \t]*(public|protected|private|signals|Q_SIGNALS)[ \t]*:/ || line ~ /^[ \t]*};/)) {
+        close_group()
+    }
+    # A comment at the end of a member's line documents that member.
+    if (line ~ /[;,{][ \t]*\/\/ /) sub(/[ \t]*\/\/ /, " ///< ", line)
+    print line
+}
+END { close_group(); flush_comments(0) }
