@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QMessageBox>
 
 TForm1 *Form1 = nullptr;
 
@@ -56,6 +57,22 @@ TForm1::TForm1(QWidget *AOwner) : QWidget(AOwner)
     Tahoma.setPixelSize(11);
     setFont(Tahoma);
     Panel2->setBackgroundRole(QPalette::Highlight);
+    // The form keeps its described places at its starting size and grows from there: the page
+    // control with the window, the buttons and the rich edit along its bottom edge.
+    const QSize Base = size();
+    FAnchors.Add(PageControl1, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge, Base);
+    FAnchors.Add(Button1, Qt::LeftEdge | Qt::BottomEdge, Base);
+    FAnchors.Add(Button2, Qt::LeftEdge | Qt::BottomEdge, Base);
+    FAnchors.Add(RichEdit1, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge, Base);
+    setMinimumSize(600, 450);
+
+    dbOpenDocument->setToolTip(tr("Open a document (Ctrl+O)"));
+    dbOpenDocument->setShortcut(QKeySequence::Open);
+    dbEditDocument->setToolTip(tr("Edit the document (Ctrl+E)"));
+    dbEditDocument->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    dbSaveDocument->setToolTip(tr("Save the document as (Ctrl+S)"));
+    dbSaveDocument->setShortcut(QKeySequence::Save);
+    dbFind->setShortcut(QKeySequence::Find);
 
     ImageList1 = new TImageList(16, 16, this);
     ImageList1->setObjectName(QStringLiteral("ImageList1"));
@@ -98,6 +115,30 @@ void TForm1::FormCreate(QObject *)
     // The editor fills the page between the tool bar (above it) and Panel2 (below it).
     TabSheet1Layout->insertWidget(TabSheet1Layout->indexOf(Panel2), FEditor, 1);
     ConnectToolButtons();
+    connect(FEditor, &TZoHTMLEditor::commandStateChanged, this, [this] { RunGuarded([this] { FollowDocumentState(); }); });
+}
+
+void TForm1::FollowDocumentState()
+{
+    if (!FEditor)
+        return;
+    dbBold->setChecked(FEditor->IsBold());
+    dbItalic->setChecked(FEditor->IsItalic());
+    dbUnderline->setChecked(FEditor->IsUnderLine());
+    dbBulletedList->setChecked(FEditor->IsBulletedList());
+    dbNumberedList->setChecked(FEditor->IsNumberedList());
+    // The group keeps one alignment pressed; a selection without one releases all three.
+    AlignButtonGroup->setExclusive(false);
+    dbAlignLeft->setChecked(FEditor->IsAlignLeft());
+    dbAlignCenter->setChecked(FEditor->IsAlignCenter());
+    dbAlignright->setChecked(FEditor->IsAlignRight());
+    AlignButtonGroup->setExclusive(true);
+}
+
+void TForm1::resizeEvent(QResizeEvent *AEvent)
+{
+    QWidget::resizeEvent(AEvent);
+    FAnchors.Apply(size());
 }
 
 void TForm1::FormClose(QObject *, TCloseAction &)
@@ -108,12 +149,50 @@ void TForm1::FormClose(QObject *, TCloseAction &)
 
 void TForm1::closeEvent(QCloseEvent *AEvent)
 {
+    bool Close = true;
+    RunGuarded([&] { Close = MayClose(); });
+    if (!Close) {
+        AEvent->ignore();
+        return;
+    }
     TCloseAction Action = caFree;
     RunGuarded([&] { FormClose(this, Action); });
     if (Action == caNone)
         AEvent->ignore();
     else
         AEvent->accept();
+}
+
+bool TForm1::MayClose()
+{
+    if (!FEditor || !FEditor->IsModified())
+        return true;
+    const auto Answer = QMessageBox::question(this, tr("Unsaved changes"),
+                                              tr("The document has changes that are not saved. Save them?"),
+                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                              QMessageBox::Save);
+    if (Answer == QMessageBox::Discard)
+        return true;
+    return Answer == QMessageBox::Save && SaveBeforeClose();
+}
+
+bool TForm1::SaveBeforeClose()
+{
+    QString Name = FFileName;
+    if (Name.isEmpty()) {
+        QFileDialog Dialog(this, tr("Save the document"));
+        Dialog.setObjectName(QStringLiteral("SaveDialog"));
+        Dialog.setAcceptMode(QFileDialog::AcceptSave);
+        Dialog.setNameFilter(tr("HTML documents (*.html *.htm)"));
+        Dialog.setDefaultSuffix(QStringLiteral("html"));
+        if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+            return false;
+        Name = Dialog.selectedFiles().first();
+    }
+    // A failed save raises: the window stays open with the document as it is.
+    FEditor->SaveToFile(Name);
+    FFileName = Name;
+    return true;
 }
 
 void TForm1::ConnectToolButtons()
@@ -150,8 +229,20 @@ void TForm1::dbEditDocumentClick(QObject *)
 void TForm1::dbOpenDocumentClick(QObject *)
 {
     // Loading leaves design mode alone: the user presses dbEditDocument to edit the new document.
-    if (FEditor && OpenDialog1->exec() == QDialog::Accepted)
-        FEditor->LoadFromFile(OpenDialog1->selectedFiles().value(0));
+    // Each time a new dialog with OpenDialog1's settings: a dialog that is shown again keeps
+    // the completion pop-up of its last use floating over the window.
+    if (!FEditor)
+        return;
+    QFileDialog Dialog(this, OpenDialog1->windowTitle(), OpenDialog1->directory().absolutePath());
+    Dialog.setObjectName(OpenDialog1->objectName());
+    Dialog.setNameFilters(OpenDialog1->nameFilters());
+    Dialog.setFileMode(OpenDialog1->fileMode());
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+        return;
+    OpenDialog1->setDirectory(Dialog.directory());
+    const QString Name = Dialog.selectedFiles().first();
+    FEditor->LoadFromFile(Name);
+    FFileName = Name;
 }
 
 void TForm1::dbSaveDocumentClick(QObject *)

@@ -1,6 +1,7 @@
 // frmMain: TForm1, the demonstration main window with its tool bar bound to the editor control.
 #pragma once
 
+#include "app/Anchors.h"
 #include "ui_frmMain.h"
 
 #include <QWidget>
@@ -40,7 +41,10 @@ public:
     void Button1Click(QObject *Sender);
 
 protected:
+    // With unsaved changes the user is asked first: save (to the file last opened, or one chosen
+    // now), discard them, or stay. Then FormClose runs.
     void closeEvent(QCloseEvent *AEvent) override;
+    void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
     void ConnectToolButtons();
@@ -48,8 +52,16 @@ private:
     void LoadGlyphs();
     // Runs AHandler(ASender) whenever AButton is clicked.
     void ConnectClick(QAbstractButton *AButton, void (TForm1::*AHandler)(QObject *));
+    // The check buttons show the formatting at the selection.
+    void FollowDocumentState();
+    // Asks about unsaved changes; false when the window is to stay open.
+    bool MayClose();
+    // Saves the document for the close prompt; false when nothing was saved.
+    bool SaveBeforeClose();
 
     TZoHTMLEditor *FEditor = nullptr;
+    TAnchors FAnchors;
+    QString FFileName; // the file last opened, where the close prompt saves
 };
 
 // The main form created at start-up.

@@ -17,11 +17,14 @@
     for (let n = walker.nextNode(); n; n = walker.nextNode()) nodes.push(n);
     return nodes;
   }
-  // The point AOffset characters into the body's text; the end of the text when it is longer.
-  function pointAt(nodes, offset) {
+  // The point offset characters into the body's text; the end of the text when it is longer.
+  // An offset between two text nodes is the start of the next one for the start of a selection
+  // (so that the selection holds nothing of the text before), the end of the previous one
+  // for its end.
+  function pointAt(nodes, offset, atStart) {
     let left = offset;
     for (const node of nodes) {
-      if (left <= node.data.length) return { node, offset: left };
+      if (left < node.data.length || (left === node.data.length && !atStart)) return { node, offset: left };
       left -= node.data.length;
     }
     if (nodes.length > 0) {
@@ -88,8 +91,8 @@
     },
     selectText: (start, length) => {
       const nodes = textNodes();
-      const begin = pointAt(nodes, Math.max(0, start));
-      const end = pointAt(nodes, Math.max(0, start) + Math.max(0, length));
+      const begin = pointAt(nodes, Math.max(0, start), true);
+      const end = length > 0 ? pointAt(nodes, Math.max(0, start) + length, false) : begin;
       const range = document.createRange();
       range.setStart(begin.node, begin.offset);
       range.setEnd(end.node, end.offset);

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -162,9 +164,10 @@ private slots:
                                        << AGlyph << AEnabled << Position++;
         };
         using T = TToolButton;
-        Row("dbOpenDocument", "", "", T::tbsButton, 1);
-        Row("dbEditDocument", "tbEditHTML", "", T::tbsButton, 13);
-        Row("dbSaveDocument", "tbSave", "", T::tbsButton, 2);
+        // The three file buttons show only a glyph: their tooltips name them and their keys.
+        Row("dbOpenDocument", "", "Open a document (Ctrl+O)", T::tbsButton, 1);
+        Row("dbEditDocument", "tbEditHTML", "Edit the document (Ctrl+E)", T::tbsButton, 13);
+        Row("dbSaveDocument", "tbSave", "Save the document as (Ctrl+S)", T::tbsButton, 2);
         Row("dbIdentRight", "btnIndentRight", "Indent", T::tbsButton, 27);
         Row("dbIdentLeft", "btnIndentLeft", "Outdent", T::tbsButton, 26);
         Row("ToolButton10", "ToolButton15", "", T::tbsDivider, -1, false);
@@ -474,6 +477,96 @@ private slots:
         QCOMPARE(BodyHTML(Browser()), QStringLiteral("<p>shown</p>"));
         QCOMPARE(FForm->Editor()->HTML(), Before);
         QVERIFY(!FForm->Editor()->HTMLText()->Text().contains(QLatin1String("test")));
+    }
+
+    void formGrowsAndShrinksFromItsDescribedPlaces()
+    {
+        CreateForm(true);
+        FForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+        for (const QSize Size : {QSize(800, 600), QSize(1400, 1000), QSize(931, 694)}) {
+            FForm->resize(Size);
+            const int Wider = Size.width() - 931, Taller = Size.height() - 694;
+            QCOMPARE(FForm->PageControl1->geometry(), QRect(8, 8, 889 + Wider, 401 + Taller));
+            QCOMPARE(FForm->RichEdit1->geometry(), QRect(220, 415 + Taller, 677 + Wider, 210));
+            QCOMPARE(FForm->Button1->geometry(), QRect(14, 415 + Taller, 75, 25));
+            QCOMPARE(FForm->Button2->geometry(), QRect(116, 432 + Taller, 75, 25));
+            // The editor fills its page at every size.
+            QTRY_VERIFY(FForm->Editor()->width() > FForm->TabSheet1->width() - 10);
+        }
+    }
+
+    void checkButtonsFollowTheDocument()
+    {
+        ShowWithDocument();
+        TZoHTMLEditor *Editor = FForm->Editor();
+        Editor->SetHTML(QStringLiteral("<p><b>bold</b> plain</p><ul><li>item</li></ul><p align=center>mid</p>"));
+        Click("dbEditDocument");
+        const auto Pressed = [this] {
+            QStringList Names;
+            const QList<QAbstractButton *> Buttons{FForm->dbBold, FForm->dbItalic, FForm->dbBulletedList,
+                                                   FForm->dbNumberedList, FForm->dbAlignCenter};
+            for (QAbstractButton *Button : Buttons)
+                if (Button->isChecked())
+                    Names << Button->objectName();
+            return Names.join(QLatin1Char(' '));
+        };
+        QVERIFY(Editor->FindText(QStringLiteral("bold")));
+        QTRY_COMPARE(Pressed(), QStringLiteral("dbBold"));
+        QVERIFY(Editor->FindText(QStringLiteral("plain")));
+        QTRY_COMPARE(Pressed(), QString());
+        QVERIFY(Editor->FindText(QStringLiteral("item")));
+        QTRY_COMPARE(Pressed(), QStringLiteral("dbBulletedList"));
+        QVERIFY(Editor->FindText(QStringLiteral("mid")));
+        QTRY_COMPARE(Pressed(), QStringLiteral("dbAlignCenter"));
+        // A click that runs the command leaves the button as the document then is.
+        Click("dbNumberedList");
+        QTRY_COMPARE(Pressed(), QStringLiteral("dbNumberedList dbAlignCenter"));
+    }
+
+    void closingWithUnsavedTypingAsks_data()
+    {
+        QTest::addColumn<int>("Answer");
+        QTest::addColumn<bool>("Closed");
+        QTest::newRow("save") << int(QMessageBox::Save) << true;
+        QTest::newRow("discard") << int(QMessageBox::Discard) << true;
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false;
+    }
+    void closingWithUnsavedTypingAsks()
+    {
+        QFETCH(int, Answer);
+        QFETCH(bool, Closed);
+        ShowWithDocument();
+        Click("dbEditDocument");
+        QWidget *KeyTarget = FocusForTyping(Browser());
+        QVERIFY(KeyTarget);
+        QTest::keyClicks(KeyTarget, QStringLiteral("typed words"));
+        QTRY_VERIFY(FForm->Editor()->IsModified());
+
+        const QString FileName = QDir(TempDir()).filePath(QStringLiteral("closed.html"));
+        QFile::remove(FileName);
+        QString Asked;
+        AnswerModal<QMessageBox>([&Asked, Answer, FileName](QMessageBox *Box) {
+            Asked = Box->text();
+            if (Answer == QMessageBox::Save)
+                AnswerModal<QFileDialog>([FileName](QFileDialog *Dialog) {
+                    if (auto *Name = Dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                        Name->setText(FileName);
+                    static_cast<QDialog *>(Dialog)->accept();
+                });
+            Box->button(QMessageBox::StandardButton(Answer))->click();
+        });
+        QCOMPARE(FForm->close(), Closed);
+        QVERIFY(Asked.contains(QLatin1String("not saved")));
+        QCOMPARE(FForm->Editor() == nullptr, Closed);
+        QFile Saved(FileName);
+        QCOMPARE(Saved.open(QIODevice::ReadOnly), Answer == QMessageBox::Save);
+        if (Answer == QMessageBox::Save)
+            QVERIFY(Saved.readAll().contains("typed words"));
+        if (!Closed) {
+            QVERIFY(FForm->Editor()->IsModified());
+            QVERIFY(FForm->Editor()->Text().contains(QLatin1String("typed words")));
+        }
     }
 
     void closingDestroysTheEditorBeforeTheForm()

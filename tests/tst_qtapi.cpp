@@ -185,8 +185,8 @@ private slots:
         QTest::newRow("any case") << "cat" << 0 << 0 << 0 << "Cat";
         QTest::newRow("case") << "cat" << int(TFindFlag::CaseSensitive) << 0 << 4 << "cat";
         QTest::newRow("next after caret") << "cat" << 0 << 1 << 4 << "cat";
-        QTest::newRow("whole words skip concat") << "cat" << int(TFindFlag::WholeWords) << 5 << 15
-                                                 << "<b>cat</b>";
+        // A match that starts where an element starts selects inside it, none of the text before.
+        QTest::newRow("whole words skip concat") << "cat" << int(TFindFlag::WholeWords) << 5 << 15 << "cat";
         QTest::newRow("inside a word") << "cat" << 0 << 5 << 11 << "cat";
         QTest::newRow("backward") << "cat" << int(TFindFlag::Backward) << 10 << 4 << "cat";
         QTest::newRow("wraps round") << "cat" << 0 << 16 << 0 << "Cat";
