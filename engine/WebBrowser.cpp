@@ -3,11 +3,14 @@
 
 #include "engine/ExceptionGuard.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QVBoxLayout>
 
 namespace {
 
 TEngineFactory GFactory;
+QString GResourceRoot = QStringLiteral("/");
 const char DocumentWindowClass[] = "Internet Explorer_Server";
 
 // The browser's automation object, reached by name.
@@ -172,6 +175,29 @@ IDispatchPtr TWebBrowser::OleObject()
 QWidget *TWebBrowser::DocumentWindow() const
 {
     return FBackend->DocumentWindow();
+}
+
+void TWebBrowser::SetLocalResourceRoot(const QString &AFolder)
+{
+    // The canonical form: a link on the way cannot lead a path out of the root.
+    const QString Canonical = QFileInfo(AFolder).canonicalFilePath();
+    if (Canonical.isEmpty() || !QFileInfo(Canonical).isDir())
+        throw EOleException(QStringLiteral("The folder \"%1\" does not exist").arg(AFolder));
+    GResourceRoot = Canonical;
+}
+
+QString TWebBrowser::LocalResourceRoot()
+{
+    return GResourceRoot;
+}
+
+bool TWebBrowser::MayReadLocalFile(const QString &APath)
+{
+    const QString Canonical = QFileInfo(APath).canonicalFilePath();
+    if (Canonical.isEmpty())
+        return false;
+    return GResourceRoot == QLatin1String("/") || Canonical == GResourceRoot
+           || Canonical.startsWith(GResourceRoot + QLatin1Char('/'));
 }
 
 void TWebBrowser::SetEngineFactory(TEngineFactory AFactory)

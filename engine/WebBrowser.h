@@ -53,6 +53,15 @@ public:
     QString SelectedText() const;
     QString SelectedHTML() const;
 
+    // The folder below which documents may use local files (style sheets, pictures, fonts),
+    // named relatively or absolutely, read-only; "/" (the default) allows the whole file system.
+    // Nothing else a document may load changes: no network, no scripts. Applies to every
+    // browser control from the next request on.
+    static void SetLocalResourceRoot(const QString &AFolder);
+    static QString LocalResourceRoot();
+    // Whether a document may read the local file APath under the current root.
+    static bool MayReadLocalFile(const QString &APath);
+
     // Makes browser controls created afterwards use AFactory's engine; null restores the real one.
     static void SetEngineFactory(TEngineFactory AFactory);
     // The class name of a window as the old platform named it: "Internet Explorer_Server" for

@@ -9,9 +9,11 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTcpServer>
@@ -237,6 +239,51 @@ private slots:
         QVERIFY(Saved.contains(Body));
         QVERIFY(!Saved.contains("content-visibility"));
         QVERIFY(Doc()->body()->innerText().contains(QLatin1String("paragraph 1499")));
+    }
+
+    // Style sheets and pictures named relatively (a parent folder included) or by an absolute
+    // file: URL follow one rule: readable below the resource root, not above it.
+    void localFilesFollowOneRoot_data()
+    {
+        QTest::addColumn<QString>("Root"); // below the test's folder; empty: the whole file system
+        QTest::addColumn<bool>("Styled");
+        QTest::addColumn<bool>("Pictured");
+        QTest::newRow("whole file system") << QString() << true << true;
+        QTest::newRow("the site") << QStringLiteral("site") << true << false;
+        QTest::newRow("the document's folder") << QStringLiteral("site/docs/page") << false << false;
+    }
+    void localFilesFollowOneRoot()
+    {
+        QFETCH(QString, Root);
+        QFETCH(bool, Styled);
+        QFETCH(bool, Pictured);
+        const QDir Base(TempDir());
+        QVERIFY(Base.mkpath(QStringLiteral("site/common")) && Base.mkpath(QStringLiteral("site/docs/page"))
+                && Base.mkpath(QStringLiteral("pictures")));
+        const auto Write = [&Base](const QString &AName, const QByteArray &ABytes) {
+            QFile File(Base.filePath(AName));
+            return File.open(QIODevice::WriteOnly | QIODevice::Truncate) && File.write(ABytes) == ABytes.size();
+        };
+        QVERIFY(Write(QStringLiteral("site/common/site.css"), "p { color: rgb(0, 128, 0); }"));
+        QImage Picture(8, 8, QImage::Format_RGB32);
+        Picture.fill(Qt::blue);
+        QVERIFY(Picture.save(Base.filePath(QStringLiteral("pictures/dot.png"))));
+        const QByteArray PictureURL = QUrl::fromLocalFile(Base.filePath(QStringLiteral("pictures/dot.png"))).toEncoded();
+        QVERIFY(Write(QStringLiteral("site/docs/page/index.html"),
+                      "<html><head><link rel=\"stylesheet\" href=\"../../common/site.css\"></head><body>"
+                      "<p>text</p><img src=\"" + PictureURL + "\"></body></html>"));
+
+        TWebBrowser::SetLocalResourceRoot(Root.isEmpty() ? QStringLiteral("/") : Base.filePath(Root));
+        const auto Restore = qScopeGuard([] { TWebBrowser::SetLocalResourceRoot(QStringLiteral("/")); });
+        QFile File(Base.filePath(QStringLiteral("site/docs/page/index.html")));
+        QVERIFY(File.open(QIODevice::ReadOnly));
+        Supports<IPersistStreamInit>(FBrowser->Document())->Load(&File);
+        // Both requests have ended, loaded or refused, once the load event has come.
+        QTRY_VERIFY(Evaluate(FBrowser.get(), QStringLiteral("document.readyState === 'complete' && document.images[0].complete")).toBool());
+        QCOMPARE(Evaluate(FBrowser.get(), QStringLiteral("getComputedStyle(document.querySelector('p')).color")).toString(),
+                 QLatin1String(Styled ? "rgb(0, 128, 0)" : "rgb(0, 0, 0)"));
+        QCOMPARE(Evaluate(FBrowser.get(), QStringLiteral("document.images[0].naturalWidth")).toInt(), Pictured ? 8 : 0);
+        QVERIFY_THROWS_EXCEPTION(EOleException, TWebBrowser::SetLocalResourceRoot(Base.filePath(QStringLiteral("missing"))));
     }
 
     void largeDocumentsComeAndGoWithARendererOfTheirOwn()

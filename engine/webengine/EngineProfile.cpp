@@ -3,6 +3,7 @@
 #include "engine/webengine/EngineProfile.h"
 
 #include "engine/EngineRuntime.h"
+#include "engine/WebBrowser.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -42,7 +43,6 @@ struct TPublishedDocument
 {
     QByteArray Bytes;
     QString MimeCharset;
-    QString LocalFolder; // canonical folder whose files the document may use, or empty
 };
 
 int GOleCount = 0;
@@ -50,9 +50,9 @@ int GBrowserCount = 0;
 int GNextDocument = 1;
 QHash<QString, TPublishedDocument> GDocuments; // by URL path
 
-// Lets through only the document's own resources: the document scheme, data: and local files.
-// Every other request (http, https, ftp, ws, ...) is refused, so a document never reaches the
-// network.
+// Lets through only the document's own resources: the document scheme, data: and local files
+// below the resource root. Every other request (http, https, ftp, ws, ...) is refused, so a
+// document never reaches the network.
 class TRequestFilter : public QWebEngineUrlRequestInterceptor
 {
 public:
@@ -61,8 +61,10 @@ public:
     {
         const QString Scheme = AInfo.requestUrl().scheme().toLower();
         if (Scheme == QLatin1String(SchemeText) || Scheme == QLatin1String("data")
-            || Scheme == QLatin1String("file") || Scheme == QLatin1String("about")
-            || Scheme == QLatin1String("qrc") || Scheme == QLatin1String("blob"))
+            || Scheme == QLatin1String("about") || Scheme == QLatin1String("qrc") || Scheme == QLatin1String("blob"))
+            return;
+        // A file named by an absolute file: URL obeys the same root as one named relatively.
+        if (Scheme == QLatin1String("file") && TWebBrowser::MayReadLocalFile(AInfo.requestUrl().toLocalFile()))
             return;
         AInfo.block(true);
     }
@@ -88,11 +90,11 @@ public:
             Reply(AJob, Mime, Found->Bytes);
             return;
         }
-        // A resource beside a loaded document: served from disk when it lies inside the folder
-        // of a document that is currently published.
-        if (IsDocumentHost(URL.host())) {
+        // A resource that a loaded document names relatively: served from disk, read-only, when
+        // it is a regular file below the resource root.
+        if (IsDocumentHost(URL.host()) && TWebBrowser::MayReadLocalFile(Path)) {
             const QString Canonical = QFileInfo(Path).canonicalFilePath();
-            if (!Canonical.isEmpty() && IsInsidePublishedFolder(Canonical)) {
+            if (QFileInfo(Canonical).isFile()) {
                 QFile File(Canonical);
                 if (File.open(QIODevice::ReadOnly)) {
                     const QByteArray Mime =
@@ -109,14 +111,6 @@ private:
     static bool IsDocumentHost(const QString &AHost)
     {
         return AHost == QLatin1String(DocumentHost) || AHost.startsWith(QLatin1String(DocumentHost) + QLatin1Char('-'));
-    }
-    static bool IsInsidePublishedFolder(const QString &ACanonicalPath)
-    {
-        for (const TPublishedDocument &Document : std::as_const(GDocuments))
-            if (!Document.LocalFolder.isEmpty()
-                && ACanonicalPath.startsWith(Document.LocalFolder + QLatin1Char('/')))
-                return true;
-        return false;
     }
     static void Reply(QWebEngineUrlRequestJob *AJob, const QByteArray &AMime, const QByteArray &ABytes)
     {
@@ -191,14 +185,13 @@ void TEngineProfile::RemoveBrowser()
 QUrl TEngineProfile::PublishDocument(const QByteArray &ABytes, const QString &AMimeCharset,
                                      const QString &ALocalFile, bool AOwnRenderer)
 {
-    TPublishedDocument Document{ABytes, AMimeCharset, QString()};
+    TPublishedDocument Document{ABytes, AMimeCharset};
     const int Number = GNextDocument++;
     QString Path;
     if (!ALocalFile.isEmpty()) {
         // The document keeps its folder, so relative resources resolve beside it; its own name
         // is made unique because the bytes come from the stream, not from the disk.
         const QFileInfo Info(ALocalFile);
-        Document.LocalFolder = Info.absoluteDir().canonicalPath();
         Path = Info.absolutePath() + QStringLiteral("/.zodoc-%1-").arg(Number) + Info.fileName();
     } else {
         Path = QStringLiteral("/stream/%1/document.html").arg(Number);
