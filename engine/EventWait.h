@@ -25,6 +25,7 @@ class TEventWait
 public:
     // A wait that treats the user's input as APolicy says.
     explicit TEventWait(TInputPolicy APolicy) : FPolicy(APolicy) {}
+
     ~TEventWait();
     TEventWait(const TEventWait &) = delete;
     TEventWait &operator=(const TEventWait &) = delete;

@@ -24,6 +24,7 @@ public:
     // A browser control inside AOwner over the engine that the factory gives (the real one
     // unless SetEngineFactory chose another). It holds no document until the first Navigate.
     explicit TWebBrowser(QWidget *AOwner = nullptr);
+    // The engine stops calling back into the control; its widget goes with the control.
     ~TWebBrowser() override;
 
     // Starts loading AURL and returns without waiting (IWebBrowser2::Navigate).

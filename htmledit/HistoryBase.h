@@ -19,16 +19,24 @@ class THistoryBase : public QObject
     Q_PROPERTY(bool Active READ Active WRITE SetActiveGuarded)
 
 public:
+    // An inactive log owned by AOwner (deleted with it).
     explicit THistoryBase(QObject *AOwner = nullptr);
+
     ~THistoryBase() override;
 
+    // Whether the log is switched on; false at creation.
     bool Active() const { return FActive; }
+    // Switches the log on (Open) or off (Close); setting the value it already has does nothing.
+    // The flag changes first: when Open raises, the log reads active with nothing open, and
+    // switching it off again succeeds.
     void SetActive(bool AValue);
 
     // Records one entry.
     virtual void Write(const QString &AText);
 
-    // Property loading from a stored form: see the class comment.
+    // Property loading from a stored form: see the class comment. BeginLoad starts it (a second
+    // call does nothing), EndLoad ends it and opens or closes the log as Active then says,
+    // IsLoading tells whether it is under way.
     void BeginLoad();
     void EndLoad();
     bool IsLoading() const { return FLoading; }
