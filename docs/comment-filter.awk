@@ -37,9 +37,12 @@ function is_qt_declaration(text) {
         } else if (line ~ /^[ \t]+/) {
             match(line, /^[ \t]+/)
             group_indent = substr(line, 1, RLENGTH)
+            # The comment goes above the group's opening: below it, Doxygen would take the
+            # comment of a group that follows a blank line for the group's text and give the
+            # members no brief description.
+            flush_comments(1)
             print group_indent "///@{"
             grouped = 1
-            flush_comments(1)
         } else {
             flush_comments(1)
         }

@@ -301,6 +301,7 @@ private:
     void InternalOnBrowserCommandStateChange(QObject *ASender, int Command, bool Enable);
     // Binds AObject to EditorCommand through ASignal (a signal of AObject's class).
     void DoBindCommand(TZoHTMLEditorCommand EditorCommand, QObject *AObject, const QMetaMethod &ASignal);
+
     void DoColorCommand(TZoHTMLEditorCommand EditorCommand);
     void DoExecWBCommand(int ACommand);
 

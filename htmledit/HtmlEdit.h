@@ -187,6 +187,7 @@ private:
 
     // The document as the browser's automation object names it now, for late-bound calls.
     IDispatchPtr CurrentDocument();
+
     void WaitForBlankDocument();
     void ExecuteBrowserCommand(int ACommand);
 
