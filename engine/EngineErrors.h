@@ -66,7 +66,7 @@ class EFOpenError : public EStreamError
 public:
     // An open failure that shows AMessage as it is.
     using EStreamError::EStreamError;
-    // Shows 'Cannot open file "AFileName". AReason', AReason being the system's explanation.
+    // The message: Cannot open file "AFileName", followed by AReason, the system's explanation.
     EFOpenError(const QString &AFileName, const QString &AReason);
 };
 
@@ -76,7 +76,7 @@ class EFCreateError : public EStreamError
 public:
     // A create failure that shows AMessage as it is.
     using EStreamError::EStreamError;
-    // Shows 'Cannot create file "AFileName". AReason'.
+    // The message: Cannot create file "AFileName", followed by AReason.
     EFCreateError(const QString &AFileName, const QString &AReason);
 };
 
@@ -86,7 +86,7 @@ class EReadError : public EStreamError
 public:
     // A read failure that shows AMessage as it is.
     using EStreamError::EStreamError;
-    // Shows "Stream read error: AReason".
+    // The message: Stream read error, followed by AReason.
     static EReadError FromStream(const QString &AReason);
 };
 
@@ -96,9 +96,9 @@ class EWriteError : public EStreamError
 public:
     // A write failure that shows AMessage as it is.
     using EStreamError::EStreamError;
-    // Shows "Stream write error: AReason".
+    // The message: Stream write error, followed by AReason.
     static EWriteError FromStream(const QString &AReason);
-    // Shows 'Cannot write file "AFileName". AReason'.
+    // The message: Cannot write file "AFileName", followed by AReason.
     static EWriteError FromFile(const QString &AFileName, const QString &AReason);
 };
 

@@ -250,8 +250,8 @@ public:
     virtual IHTMLElementCollectionPtr all() = 0;
     // The character set the engine read the document in ("UTF-8", say).
     virtual QString charset() = 0;
-    // The character set the document is saved in until the next load; the saved text declares
-    // it. A name the engine does not know raises EOleException.
+    // Makes AValue the character set the document is saved in until the next load; the saved
+    // text declares it. A name the engine does not know raises EOleException.
     virtual void setCharset(const QString &AValue) = 0;
     // The document's title, empty without one.
     virtual QString title() = 0;

@@ -34,11 +34,13 @@ public:
     // Records one entry.
     virtual void Write(const QString &AText);
 
-    // Property loading from a stored form: see the class comment. BeginLoad starts it (a second
-    // call does nothing), EndLoad ends it and opens or closes the log as Active then says,
-    // IsLoading tells whether it is under way.
+    // Starts loading properties from a stored form (see the class comment): until EndLoad,
+    // setting Active only records the wish. A second call does nothing.
     void BeginLoad();
+    // Ends loading: opens the log when it is to be active (afresh when it already was), and
+    // closes it when it was switched off meanwhile. Raises as Open and Close do.
     void EndLoad();
+    // Whether a load of properties is under way.
     bool IsLoading() const { return FLoading; }
 
 protected:
