@@ -52,82 +52,189 @@ class TZoHTMLEditor : public QWidget
     Q_PROPERTY(bool UnderLine READ IsUnderLine NOTIFY commandStateChanged STORED false)
 
 public:
+    // Creates the control with its browser filling it, starts loading a blank page without
+    // waiting for it, and starts the engine runtime (OleInitialize).
     explicit TZoHTMLEditor(QWidget *AOwner = nullptr);
+    // Unbinds every bound action and control, frees the lists and stops the engine runtime; the
+    // browser goes with the widget.
     ~TZoHTMLEditor() override;
 
+    // Replaces the document with the one read from AStream, from its first byte to its end,
+    // and waits until it is loaded; design mode is not switched on. A null stream does nothing;
+    // a stream not open for reading raises EReadError before the document is touched; the
+    // engine's failures, a blank page that does not come within a minute included, raise
+    // EOleException. The caller keeps the stream.
     void LoadFromStream(QIODevice *AStream);
+    // Writes the whole document's markup, as the engine saves it in the document's character
+    // set, into AStream from its first byte, and clears the modified flag. The stream is not
+    // shortened. A null stream, or no document, does nothing; a stream not open for writing, or
+    // one that takes less than written, raises EWriteError.
     void SaveToStream(QIODevice *AStream);
+    // Loads the file AFileName as LoadFromStream does. A name that is no file is ignored; a file
+    // that cannot be opened raises EFOpenError.
     void LoadFromFile(const QString &AFileName);
+    // Saves the document into the file AFileName as SaveToStream does. The file is replaced only
+    // once everything is written: after a failure (EFCreateError, EWriteError) the previous file
+    // and the modified flag are as they were. Without a document nothing is written.
     void SaveToFile(const QString &AFileName);
+
+    // The editing commands below act on the current document's selection and do nothing without
+    // a document; the engine's failures raise EOleException.
+
+    // Turns the selected paragraphs into a bulleted list, or a bulleted list back into
+    // paragraphs (the engine command "insertunorderedlist").
     void BulletList();
+    // Copies the selection to the clipboard; does nothing while the browser does not offer the
+    // command (nothing selected).
     void Copy();
+    // Pastes the clipboard's content at the selection (the engine command "Paste").
     void Paste();
+    // Moves the selection to the clipboard; does nothing while the browser does not offer the
+    // command (nothing selected).
     void Cut();
+    // Does again the last command or edit that Undo took back.
     void Redo();
+    // Takes back the last command or edit, whole.
     void Undo();
+    // Colours the selected text AColor (0x00BBGGRR; the engine command "ForeColor").
     void SetForegroundColor(TColor AColor);
+    // Shows the engine's find dialog, which stays open after the call. Does nothing without a
+    // document; a failure to show the dialog is dropped silently.
     void Search();
+    // Moves the selected paragraphs one step back out (the engine command "Outdent").
     void IdentLeft();
+    // Indents the selected paragraphs one step (the engine command "Indent").
     void IdentRight();
+    // Asks for a picture in the engine's dialog and inserts it at the selection.
     void InsertImage();
+    // Asks for an address in the engine's dialog and makes the selection a link to it.
     void CreateLink();
+    // Runs the engine command "tableInsert", which this engine does not have: it changes
+    // nothing. InsertTable(Col, Row) inserts a table (the bound command hecInsertTable runs it).
     void InsertTable();
+    // Toggles italic on the selection (the engine command "Italic", with the opposite of
+    // IsItalic as its value).
     void Italic();
+    // Turns the selected paragraphs into a numbered list, or a numbered list back into
+    // paragraphs (the engine command "insertorderedlist").
     void NumberedList();
+    // Toggles underlining on the selection (the engine command "Underline", with the opposite of
+    // IsUnderLine as its value).
     void UnderLine();
+    // Aligns the selected paragraphs to the left (the engine command "JustifyLeft").
     void AlignLeft();
+    // Centres the selected paragraphs (the engine command "JustifyCenter").
     void AlignCenter();
+    // Aligns the selected paragraphs to the right (the engine command "JustifyRight").
     void AlignRight();
+    // Toggles bold on the selection (the engine command "Bold", with the opposite of IsBold as
+    // its value).
     void Bold();
+    // Gives the selected text the background colour AColor (0x00BBGGRR; the engine command
+    // "BackColor").
     void SetBackGroundColor(TColor AColor);
+    // Switches the document into design mode, where the user edits it, through DoEdit; nothing
+    // without a document. The mode belongs to the document: a load ends it.
     void Edit();
+    // Loads Text as the document through LoadFromStream, encoded in the system's 8-bit code page
+    // (UTF-8 on Linux; characters it lacks are lost), then switches design mode on when AutoEdit
+    // is true. A failed load leaves AutoEdit unapplied.
     void Edit(const QString &Text, bool AutoEdit);
+    // Ends design mode through DoSave. It writes nothing anywhere: SaveToFile, SaveToStream and
+    // SaveAs write the document.
     void Save();
     // Binds ACtion: its triggered signal runs EditorCommand. A later binding of the same command
     // replaces this one.
     void ConnectActionToCommand(TZoHTMLEditorCommand EditorCommand, QAction *ACtion);
     // Binds any object whose class has a clicked signal; other objects are refused silently.
     void ConnectClickableControlToCommand(TZoHTMLEditorCommand EditorCommand, QObject *AControl);
+    // Inserts at the selection, as InsertHTML does, a bordered grid of Row rows of Col empty
+    // cells; a count below 1 gives no rows or no cells.
     void InsertTable(int Col, int Row);
+    // Replaces the selection (text or element) with the markup html, or inserts it at the caret,
+    // then gives the control the focus. Nothing without a document; the engine's failures raise
+    // EOleException or EIntfCastError, and a selection already deleted stays deleted.
     void InsertHTML(const QString &html);
+    // Sets the selection's font to AFontName (the engine command "FontName", the name in double
+    // quotes); an empty or all-blank name does nothing.
     void FontName(const QString &AFontName);
+    // Sets the selection's font size on the scale 1 (smallest) to 7; any other value sets 3.
     void FontSize(int AFontSize);
+    // Selects the whole document; does nothing while the browser does not offer the command.
     void SelectAll();
+    // Replaces the document with an empty page and switches design mode on through DoEdit;
+    // nothing without a document.
     void Clear();
+    // Whether text or an element is selected, not just a caret; false without a document.
     bool IsSelected() const;
+    // Sets the line height of the whole body, whatever the selection, to height times the font
+    // size (1.5, say); nothing without a document or body.
     void LineHeight(double height);
+    // Shows the engine's save-as dialog, which writes the document to the file the user picks
+    // and clears the modified flag. Raises EOleException without a document.
     void SaveAs();
+    // Shows the engine's print preview, from which the user may print. Raises EOleException
+    // without a document.
     void PrintPreview();
+    // Inserts the clipboard's text at the selection as InsertHTML does: markup in it takes
+    // effect, and its line breaks count as HTML's white space. Nothing when the clipboard holds
+    // no text.
     void PasteAsNoStyle();
+    // Shows one message box per table cell of the document, in document order, each with the
+    // cell's text followed by its index in its row; inserts nothing. Each box waits to be
+    // closed; the walk ends early when the control is destroyed meanwhile.
     void InsertRow();
 
     // ---- Beside the control's own API, for Qt programs ----
-    // The colour commands with a QColor.
+
+    // SetForegroundColor with a QColor.
     void SetForegroundColor(const QColor &AColor);
+    // SetBackGroundColor with a QColor.
     void SetBackGroundColor(const QColor &AColor);
     // The document's modified flag: set by every edit (an undo back to the saved state clears
     // it), cleared by a load, a save and SetModified(false). False without a document.
     bool IsModified() const;
+    // Marks the document as saved (false) or as changed until its next save (true); nothing
+    // without a document.
     void SetModified(bool AModified);
     // Selects the next match of AText after the selection and returns whether there is one
-    // (the find dialog's search without the dialog). Offsets below count the characters of the
-    // document body's text in document order.
+    // (the find dialog's search without the dialog); the search goes round the document's end.
+    // False without a document.
     bool FindText(const QString &AText, TFindFlags AFlags = {});
-    // Selects ALength characters from AStart; a length of 0 places the caret.
+    // Selects ALength characters from AStart, counted in the document body's text in document
+    // order; a length of 0 places the caret. Nothing without a document.
     void SelectText(int AStart, int ALength);
-    // Where the selection starts (-1 without one) and how many characters it holds.
+    // Where the selection starts in the body's text, -1 without a selection or a document.
     int SelectionStart() const;
+    // How many characters the selection holds; 0 for a caret or without a document.
     int SelectionLength() const;
+    // The selection's plain text; empty without a document.
     QString SelectedText() const;
+    // The markup of the selected content; empty without a document.
     QString SelectedHTML() const;
 
-    // Published properties.
+    // Published properties (failures raise; Qt's property system reads and writes them guarded).
+
+    // The markup of the body's content, without the body's own tags, split into lines. The list
+    // is the control's own and is refilled at every read: changing it changes nothing in the
+    // document. Empty without a document.
     TStrings *HTMLText() { return GetHTMLText(); }
+    // Loads the lines of AValue, each followed by a line break, as a new document, as
+    // Edit(Text, false) does: design mode is not switched on. A null list does nothing; the
+    // caller keeps the list.
     void SetHTMLText(TStrings *AValue);
+    // The body element's markup with its own tags; empty without a document or body.
     QString HTML() const { return GetHTML(); }
+    // Writes AValue into the document as IHTMLDocument2::write does: after a load it replaces
+    // the document, after an earlier write it continues it. Nothing without a document.
     void SetHTML(const QString &AValue);
+    // The body's text as it is laid out; empty without a document or body.
     QString Text() const { return GetText(); }
+    // The character set last given to SetCharSet, empty before; it is never read from the
+    // document.
     QString CharSet() const { return FCharSet; }
+    // Keeps AValue for CharSet, then makes it the character set the document is saved in (until
+    // the next load). A name the engine does not know raises EOleException, and CharSet keeps it.
     void SetCharSet(const QString &AValue);
     // Raised after every refresh of the formatting flags, with the control as sender.
     TNotifyEvent OnCommandChange;
@@ -135,14 +242,24 @@ public:
     // The embedded browser control.
     TWebBrowser *HTMLEditor() const { return FHTMLEditor; }
 
-    // The formatting state of the selection as last reported by the engine.
+    // The formatting state of the selection, as the last refresh read it from the engine; each
+    // refresh follows the browser's report of a change, and no flag changes without a document.
+
+    // Whether the selection is bold.
     bool IsBold() const { return FIsBold; }
+    // Whether the selection is italic.
     bool IsItalic() const { return FIsItalic; }
+    // Whether the selection's paragraphs are aligned to the left.
     bool IsAlignLeft() const { return FIsAlignLeft; }
+    // Whether the selection's paragraphs are centred.
     bool IsAlignCenter() const { return FIsAlignCenter; }
+    // Whether the selection's paragraphs are aligned to the right.
     bool IsAlignRight() const { return FIsAlignRight; }
+    // Whether the selection lies in a numbered list.
     bool IsNumberedList() const { return FIsNumberedList; }
+    // Whether the selection lies in a bulleted list.
     bool IsBulletedList() const { return FIsBulletedList; }
+    // Whether the selection is underlined.
     bool IsUnderLine() const { return FIsUnderLine; }
 
 signals:
@@ -151,15 +268,23 @@ signals:
     // The content changed by an edit, a command, an undo or a write; a load does not count
     // (loadFinished tells it), nor does a command that changes nothing.
     void contentsChanged();
+    // The modified flag (IsModified) changed to AModified.
     void modificationChanged(bool AModified);
+    // The selection or the caret moved.
     void selectionChanged();
     // A load from a file or stream, or a navigation, has ended.
     void loadFinished(bool AOk);
 
 protected:
+    // Whether the browser holds a document now.
     bool HasDocument() const;
+    // The browser's current document, fetched anew at each call; null without one. A document
+    // that is no HTML document raises EIntfCastError.
     IHTMLDocument2Ptr GetDocument() const;
+    // Switches the document's design mode on; nothing without a document. Edit and Clear call
+    // it, so a descendant that overrides it changes what they do.
     virtual void DoEdit();
+    // Switches the document's design mode off; nothing without a document. Save calls it.
     virtual void DoSave();
     // Called when a bound action or control is destroyed; unbinds it.
     virtual void Notification(QObject *AComponent, TOperation Operation);
@@ -176,6 +301,7 @@ private:
     void InternalOnBrowserCommandStateChange(QObject *ASender, int Command, bool Enable);
     // Binds AObject to EditorCommand through ASignal (a signal of AObject's class).
     void DoBindCommand(TZoHTMLEditorCommand EditorCommand, QObject *AObject, const QMetaMethod &ASignal);
+
     void DoColorCommand(TZoHTMLEditorCommand EditorCommand);
     void DoExecWBCommand(int ACommand);
 

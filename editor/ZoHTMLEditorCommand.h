@@ -30,6 +30,7 @@ enum class TZoHTMLEditorCommand : std::uint8_t {
     hecBold,
     hecBackGroundColor,
 };
+// How many commands TZoHTMLEditorCommand has.
 constexpr int HTMLEditorCommandCount = 21;
 
 // The engine command name of each command, indexed by its ordinal; also the key of the command's

@@ -38,14 +38,21 @@ public:
     // SetModified(false). An engine without an edit history (the recording fake) keeps none.
     virtual bool Modified() { return false; }
     virtual void SetModified(bool) {}
+
+    // The selection calls raise EOleException without a document, and in an engine without a
+    // page to select in (the recording fake) always.
+
     // Selects the next match of AText after the selection (before it with Backward), going round
-    // the document's end; false when there is none. Offsets count the characters of the
-    // document body's text in document order.
+    // the document's end; false when there is none.
     virtual bool FindText(const QString &AText, TFindFlags AFlags);
+    // Selects ALength characters from AStart, counted in the document body's text in document
+    // order; a length of 0 places the caret. A negative start or length raises EOleException.
     virtual void SelectText(int AStart, int ALength);
-    // The selection as offsets; AStart is -1 without a selection.
+    // The selection as SelectText counts it; AStart is -1 without a selection.
     virtual void SelectionOffsets(int &AStart, int &ALength);
+    // The selection's plain text.
     virtual QString SelectedText();
+    // The markup of the selected content.
     virtual QString SelectedHTML();
 };
 using TEngineBackendPtr = std::shared_ptr<TEngineBackend>;

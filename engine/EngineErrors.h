@@ -10,8 +10,11 @@
 class Exception : public std::exception
 {
 public:
+    // An exception that shows AMessage.
     explicit Exception(const QString &AMessage);
+    // The text the application's error display shows.
     QString Message() const { return FMessage; }
+    // The message as UTF-8, for code that knows only std::exception.
     const char *what() const noexcept override { return FUtf8.constData(); }
 
 private:
@@ -24,12 +27,19 @@ private:
 class EOleException : public Exception
 {
 public:
+    // An engine failure that shows AMessage.
     using Exception::Exception;
 
     // The failures every engine call can meet, each worded once.
+
+    // The object belongs to a document that a later load or navigation has replaced.
     static EOleException DocumentReplaced();
+    // The engine's renderer process ended (crashed or was killed); its document is lost.
     static EOleException RendererEnded();
+    // The engine gave no answer to a call within AMilliseconds ms.
     static EOleException NoAnswer(int AMilliseconds);
+    // The engine did not finish AWhat before its deadline; AWhat completes the sentence
+    // "The HTML engine did not ... in time" ("prepare a blank document", say).
     static EOleException NotInTime(const QString &AWhat);
 };
 
@@ -37,6 +47,7 @@ public:
 class EIntfCastError : public Exception
 {
 public:
+    // Shows "Interface not supported".
     EIntfCastError() : Exception(QStringLiteral("Interface not supported")) {}
 };
 
@@ -44,32 +55,50 @@ public:
 class EStreamError : public Exception
 {
 public:
+    // A stream failure that shows AMessage.
     using Exception::Exception;
 };
-// The file names in these messages are shown as given; callers pass the name the user knows.
+
+// An existing file that cannot be opened. File names in these messages are shown as given:
+// callers pass the name the user knows.
 class EFOpenError : public EStreamError
 {
 public:
+    // An open failure that shows AMessage as it is.
     using EStreamError::EStreamError;
+    // The message: Cannot open file "AFileName", followed by AReason, the system's explanation.
     EFOpenError(const QString &AFileName, const QString &AReason);
 };
+
+// A file that cannot be created (or replaced).
 class EFCreateError : public EStreamError
 {
 public:
+    // A create failure that shows AMessage as it is.
     using EStreamError::EStreamError;
+    // The message: Cannot create file "AFileName", followed by AReason.
     EFCreateError(const QString &AFileName, const QString &AReason);
 };
+
+// A stream or file that cannot be read to the end.
 class EReadError : public EStreamError
 {
 public:
+    // A read failure that shows AMessage as it is.
     using EStreamError::EStreamError;
+    // The message: Stream read error, followed by AReason.
     static EReadError FromStream(const QString &AReason);
 };
+
+// A stream or file that does not take everything written to it (a full disk, say).
 class EWriteError : public EStreamError
 {
 public:
+    // A write failure that shows AMessage as it is.
     using EStreamError::EStreamError;
+    // The message: Stream write error, followed by AReason.
     static EWriteError FromStream(const QString &AReason);
+    // The message: Cannot write file "AFileName", followed by AReason.
     static EWriteError FromFile(const QString &AFileName, const QString &AReason);
 };
 
@@ -77,5 +106,6 @@ public:
 class EAbstractError : public Exception
 {
 public:
+    // Shows "Abstract Error".
     EAbstractError() : Exception(QStringLiteral("Abstract Error")) {}
 };

@@ -23,17 +23,22 @@ enum class TInputPolicy {
 class TEventWait
 {
 public:
+    // A wait that treats the user's input as APolicy says.
     explicit TEventWait(TInputPolicy APolicy) : FPolicy(APolicy) {}
+
     ~TEventWait();
     TEventWait(const TEventWait &) = delete;
     TEventWait &operator=(const TEventWait &) = delete;
 
+    // Makes the loop check its condition whenever ASender emits ASignal (a pointer to a signal
+    // member); the connection ends with the wait. Returns the wait, so that calls chain.
     template <typename Sender, typename Signal>
     TEventWait &WakeOn(const Sender *ASender, Signal ASignal)
     {
         FConnections.append(QObject::connect(ASender, ASignal, &FLoop, [this] { FLoop.quit(); }));
         return *this;
     }
+    // Makes the loop also check its condition every AMilliseconds ms. Returns the wait.
     TEventWait &PollEvery(int AMilliseconds);
     // Makes the loop check its condition now (for answers that arrive through a callback).
     void Wake() { FLoop.quit(); }

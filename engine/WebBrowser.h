@@ -7,6 +7,10 @@
 #include <QWidget>
 #include <functional>
 
+// The browser control: a widget that shows one HTML document of its engine and hands out the
+// engine's document objects (Document, OleObject). Engine failures raise EOleException; the
+// control's own notifications (OnCommandStateChange and the signals) reach the application's
+// error display instead of Qt's event delivery when a handler fails.
 class TWebBrowser : public QWidget
 {
     Q_OBJECT
@@ -17,40 +21,61 @@ public:
     // The command number reported with OnCommandStateChange when every command may have changed.
     static constexpr int CSC_UPDATECOMMANDS = -1;
 
+    // A browser control inside AOwner over the engine that the factory gives (the real one
+    // unless SetEngineFactory chose another). It holds no document until the first Navigate.
     explicit TWebBrowser(QWidget *AOwner = nullptr);
+    // The engine stops calling back into the control; its widget goes with the control.
     ~TWebBrowser() override;
 
-    // IWebBrowser2, passed to the engine.
+    // Starts loading AURL and returns without waiting (IWebBrowser2::Navigate).
     void Navigate(const QString &AURL);
+    // The document object, null before the first Navigate (IWebBrowser2::Document).
     IInterfacePtr Document();
+    // How far the current load has come, a READYSTATE_ value.
     int ReadyState();
+    // The OLECMDF_ flags of browser command ACmdID (IWebBrowser2::QueryStatusWB).
     int QueryStatusWB(int ACmdID);
+    // Runs browser command ACmdID: clipboard, undo, select-all or one of the engine's save,
+    // print and page-setup dialogs (IWebBrowser2::ExecWB).
     void ExecWB(int ACmdID, int ACmdExecOpt, QVariant *AIn = nullptr, QVariant *AOut = nullptr);
 
     // The control's automation object for late-bound calls: property "document" gives the
     // document's IDispatch (a null variant without a document); methods "Navigate".
     IDispatchPtr OleObject();
+    // The engine's browser interface itself, for code that holds an IWebBrowser2.
     IWebBrowser2Ptr DefaultInterface() const { return FBackend; }
+    // The engine's widget that shows the document (its class name is "Internet Explorer_Server",
+    // see WindowClassName); null for an engine that shows nothing.
     QWidget *DocumentWindow() const;
 
-    // Raised when the engine's command states may have changed: (Sender, Command, Enable).
+    // The handler type of OnCommandStateChange: (Sender, Command, Enable).
     using TCommandStateChangeEvent = std::function<void(QObject *, int, bool)>;
+    // Called when the engine's command states may have changed, with this control as Sender;
+    // Command is CSC_UPDATECOMMANDS when every command may have changed.
     TCommandStateChangeEvent OnCommandStateChange;
 
     // The document's modified flag: set by every edit (an undo back to the saved state clears
     // it), cleared by a load and by SetModified(false). False without a document.
     bool IsModified() const;
+    // Marks the document as saved (false) or as changed until its next save (true).
     void SetModified(bool AModified);
+
+    // The selection calls count offsets in characters of the document body's text, in document
+    // order, and raise EOleException without a document.
+
     // Selects the next match of AText after the selection and returns whether there is one; the
-    // search goes round the document's end. Offsets below count the characters of the
-    // document body's text in document order.
+    // search goes round the document's end.
     bool FindText(const QString &AText, TFindFlags AFlags = {});
-    // Selects ALength characters from AStart (a length of 0 places the caret).
+    // Selects ALength characters from AStart, counted in the body's text (a length of 0 places
+    // the caret).
     void SelectText(int AStart, int ALength);
-    // Where the selection starts (-1 without one) and how many characters it holds.
+    // Where the selection starts in the body's text, -1 without one.
     int SelectionStart() const;
+    // How many characters the selection holds; 0 for a caret.
     int SelectionLength() const;
+    // The selection's plain text.
     QString SelectedText() const;
+    // The markup of the selected content.
     QString SelectedHTML() const;
 
     // The folder below which documents may use local files (style sheets, pictures, fonts),
@@ -74,7 +99,9 @@ signals:
     // The document's content changed by an edit, a command, an undo or a write; a load does not
     // count (loadFinished tells it) and a command that changes nothing emits nothing.
     void contentsChanged();
+    // The modified flag (IsModified) changed to AModified.
     void modificationChanged(bool AModified);
+    // The selection or the caret moved.
     void selectionChanged();
     // A navigation or a load from a file or stream has ended.
     void loadFinished(bool AOk);

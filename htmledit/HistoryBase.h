@@ -19,18 +19,28 @@ class THistoryBase : public QObject
     Q_PROPERTY(bool Active READ Active WRITE SetActiveGuarded)
 
 public:
+    // An inactive log owned by AOwner (deleted with it).
     explicit THistoryBase(QObject *AOwner = nullptr);
+
     ~THistoryBase() override;
 
+    // Whether the log is switched on; false at creation.
     bool Active() const { return FActive; }
+    // Switches the log on (Open) or off (Close); setting the value it already has does nothing.
+    // The flag changes first: when Open raises, the log reads active with nothing open, and
+    // switching it off again succeeds.
     void SetActive(bool AValue);
 
     // Records one entry.
     virtual void Write(const QString &AText);
 
-    // Property loading from a stored form: see the class comment.
+    // Starts loading properties from a stored form (see the class comment): until EndLoad,
+    // setting Active only records the wish. A second call does nothing.
     void BeginLoad();
+    // Ends loading: opens the log when it is to be active (afresh when it already was), and
+    // closes it when it was switched off meanwhile. Raises as Open and Close do.
     void EndLoad();
+    // Whether a load of properties is under way.
     bool IsLoading() const { return FLoading; }
 
 protected:

@@ -25,19 +25,31 @@ class THistoryFile : public THistoryBase
     Q_PROPERTY(QString Filename READ Filename WRITE SetFilenameGuarded)
 
 public:
+    // An inactive log without a file name, owned by AOwner (deleted with it).
     explicit THistoryFile(QObject *AOwner = nullptr);
+    // Closes the file of an active log.
     ~THistoryFile() override;
 
+    // The path of the log file; empty at creation.
     QString Filename() const { return FFilename; }
+    // Sets the path of the log file. An active log closes its file and opens (or creates) the
+    // new one, raising as activation does; an inactive one touches no file.
     void SetFilename(const QString &AValue);
 
+    // Appends AText to the file as UTF-16LE code units in one write; nothing while the log is
+    // inactive, for an empty text, or when the activation failed.
     void Write(const QString &AText) override;
 
 protected:
+    // Closes the file, which drops its lock; nothing when none is open.
     void Close() override;
+    // Opens Filename for appending, creating it when it is missing, and locks it; raises
+    // EFOpenError (an existing file) or EFCreateError (a new one) when that fails.
     void Open() override;
 
+    // The path of the log file, as Filename gives it.
     QString FFilename;
+    // The open log file; null while the log is inactive or after a failed activation.
     std::unique_ptr<QFile> FFileStream;
 
 private:

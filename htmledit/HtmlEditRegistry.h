@@ -14,7 +14,9 @@ public:
     // Adds AClasses to the palette page APage, after what the page already holds; a class
     // already on the page is not added twice.
     static void RegisterComponents(const QString &APage, const QList<const QMetaObject *> &AClasses);
+    // The classes on the page APage in the order they were added; empty for an unknown page.
     static QList<const QMetaObject *> Components(const QString &APage);
+    // The names of the pages in the order they were first used.
     static QStringList Pages();
 };
 
