@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QShortcut>
 
 TForm1 *Form1 = nullptr;
 
@@ -73,6 +74,15 @@ TForm1::TForm1(QWidget *AOwner) : QWidget(AOwner)
     dbSaveDocument->setToolTip(tr("Save the document as (Ctrl+S)"));
     dbSaveDocument->setShortcut(QKeySequence::Save);
     dbFind->setShortcut(QKeySequence::Find);
+    // Find and replace has no button of its own on the tool bar.
+    auto *Replace = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    Replace->setObjectName(QStringLiteral("ReplaceShortcut"));
+    connect(Replace, &QShortcut::activated, this, [this] {
+        RunGuarded([this] {
+            if (FEditor)
+                FEditor->SearchAndReplace();
+        });
+    });
 
     ImageList1 = new TImageList(16, 16, this);
     ImageList1->setObjectName(QStringLiteral("ImageList1"));

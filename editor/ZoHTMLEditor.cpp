@@ -2,6 +2,7 @@
 #include "editor/ZoHTMLEditor.h"
 
 #include "editor/EditorTables.h"
+#include "editor/ReplaceDialog.h"
 #include "engine/EngineCommands.h"
 #include "engine/EngineInterfaces.h"
 #include "engine/EngineRuntime.h"
@@ -397,6 +398,25 @@ QString TZoHTMLEditor::SelectedText() const
 QString TZoHTMLEditor::SelectedHTML() const
 {
     return HasDocument() ? FHTMLEditor->SelectedHTML() : QString();
+}
+
+bool TZoHTMLEditor::ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
+{
+    return HasDocument() && FHTMLEditor->ReplaceText(AText, AReplacement, AFlags);
+}
+
+int TZoHTMLEditor::ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
+{
+    return HasDocument() ? FHTMLEditor->ReplaceAll(AText, AReplacement, AFlags) : 0;
+}
+
+void TZoHTMLEditor::SearchAndReplace()
+{
+    if (!FReplaceDialog)
+        FReplaceDialog = new TReplaceDialog(FHTMLEditor, this);
+    FReplaceDialog->show();
+    FReplaceDialog->raise();
+    FReplaceDialog->activateWindow();
 }
 
 // ---- Command-state tracking ----

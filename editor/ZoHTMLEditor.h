@@ -16,6 +16,7 @@
 #include <memory>
 
 class QAction;
+class TReplaceDialog;
 class QIODevice;
 class QMetaMethod;
 class TWebBrowser;
@@ -212,6 +213,14 @@ public:
     QString SelectedText() const;
     // The markup of the selected content; empty without a document.
     QString SelectedHTML() const;
+    // Replaces the selection with AReplacement (as text) when it is a match of AText under
+    // AFlags, then selects the next match; returns whether it replaced one. False without a
+    // document.
+    bool ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags = {});
+    // Replaces every match of AText as one undo step and returns how many; 0 without a document.
+    int ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags = {});
+    // Shows the find and replace dialog (not modal); it works on this control's document.
+    void SearchAndReplace();
 
     // Published properties (failures raise; Qt's property system reads and writes them guarded).
 
@@ -333,4 +342,5 @@ private:
     // connections are cut first thing in the destructor, so that an object destroyed with the
     // control (a button inside it) cannot call back into a half-destroyed control.
     QList<QPointer<QObject>> FConnectedObjects;
+    QPointer<TReplaceDialog> FReplaceDialog;
 };

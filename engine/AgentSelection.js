@@ -8,43 +8,62 @@
   const notify = () => agent.reports.notify();
 
   // Offsets count the characters of the body's text nodes in document order (the body's
-  // textContent), so that they do not depend on layout.
-  function textNodes() {
-    const root = document.body;
+  // textContent), so that they do not depend on layout. The model keeps where each node starts.
+  function textModel() {
     const nodes = [];
-    if (!root) return nodes;
-    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
-    for (let n = walker.nextNode(); n; n = walker.nextNode()) nodes.push(n);
-    return nodes;
+    const starts = [];
+    let length = 0;
+    const root = document.body;
+    if (root) {
+      const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+      for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+        nodes.push(n);
+        starts.push(length);
+        length += n.data.length;
+      }
+    }
+    return { nodes, starts, length, text: () => nodes.map((n) => n.data).join('') };
   }
   // The point offset characters into the body's text; the end of the text when it is longer.
   // An offset between two text nodes is the start of the next one for the start of a selection
   // (so that the selection holds nothing of the text before), the end of the previous one
   // for its end.
-  function pointAt(nodes, offset, atStart) {
-    let left = offset;
-    for (const node of nodes) {
-      if (left < node.data.length || (left === node.data.length && !atStart)) return { node, offset: left };
-      left -= node.data.length;
+  function pointAt(model, offset, atStart) {
+    const { nodes, starts } = model;
+    if (nodes.length === 0) {
+      const root = document.body || document.documentElement;
+      return { node: root, offset: root ? root.childNodes.length : 0 };
     }
-    if (nodes.length > 0) {
-      const last = nodes[nodes.length - 1];
-      return { node: last, offset: last.data.length };
+    // The last node that starts at or before the offset (before it, for an end point).
+    let low = 0, high = nodes.length - 1;
+    while (low < high) {
+      const middle = (low + high + 1) >> 1;
+      if (starts[middle] < offset || (atStart && starts[middle] === offset)) low = middle;
+      else high = middle - 1;
     }
-    const root = document.body || document.documentElement;
-    return { node: root, offset: root ? root.childNodes.length : 0 };
+    const node = nodes[low];
+    return { node, offset: Math.min(node.data.length, Math.max(0, offset - starts[low])) };
+  }
+  function rangeAt(model, start, length) {
+    const begin = pointAt(model, Math.max(0, start), true);
+    const end = length > 0 ? pointAt(model, Math.max(0, start) + length, false) : begin;
+    const range = document.createRange();
+    range.setStart(begin.node, begin.offset);
+    range.setEnd(end.node, end.offset);
+    return range;
   }
   // The number of text characters before a boundary point of a range.
-  function offsetOf(nodes, container, offset) {
+  function offsetOf(model, container, offset) {
+    if (container.nodeType === Node.TEXT_NODE) {
+      const index = model.nodes.indexOf(container);
+      if (index >= 0) return model.starts[index] + offset;
+    }
     const probe = document.createRange();
     let count = 0;
-    for (const node of nodes) {
+    for (const node of model.nodes) {
       probe.setStart(node, 0);
       // A text node that starts after the point ends the count.
       if (probe.comparePoint(container, offset) < 0) break;
-      if (node === container) return count + offset;
-      probe.setStart(node, node.data.length);
-      if (probe.comparePoint(container, offset) < 0) return count;
       count += node.data.length;
     }
     return count;
@@ -52,59 +71,107 @@
   function isWordCharacter(c) {
     return !!c && /[\p{L}\p{N}_]/u.test(c);
   }
+  // Text that the user cannot edit by hand is not replaced either.
+  function editableAt(model, start, length) {
+    const inside = (point) => {
+      const element = point.node.nodeType === Node.TEXT_NODE ? point.node.parentElement : point.node;
+      return !(element && element.closest('[contenteditable="false"]'));
+    };
+    return inside(pointAt(model, start, true)) && inside(pointAt(model, start + length, false));
+  }
+  // Every match of text in the body's text, as start offsets in document order.
+  function matchesOf(model, text, matchCase, wholeWords) {
+    const whole = model.text();
+    const haystack = matchCase ? whole : whole.toLowerCase();
+    const needle = matchCase ? text : text.toLowerCase();
+    const found = [];
+    if (!needle) return found;
+    for (let at = haystack.indexOf(needle); at >= 0; at = haystack.indexOf(needle, at + 1)) {
+      if (!wholeWords || (!isWordCharacter(whole[at - 1]) && !isWordCharacter(whole[at + needle.length])))
+        found.push(at);
+    }
+    return found;
+  }
+  function selectionBounds(model) {
+    const range = currentRange();
+    if (!range) return { start: 0, end: 0 };
+    return { start: offsetOf(model, range.startContainer, range.startOffset),
+             end: offsetOf(model, range.endContainer, range.endOffset) };
+  }
+  // Replaces the text of range with replacement as plain text.
+  function replaceRange(range, replacement) {
+    range.deleteContents();
+    if (replacement) {
+      const node = document.createTextNode(replacement);
+      range.insertNode(node);
+      range.setStartAfter(node);
+    }
+    range.collapse(true);
+    return range;
+  }
 
   Object.assign(ops, {
-    // Selects the next occurrence of text after the selection (before it when backward), going
-    // round the document's end once. Whole words: a match with a letter or digit right beside
-    // it is passed over.
+    // Selects the next occurrence of text after the selection (the previous one before it when
+    // backward), going round the document's end once. Whole words: a match with a letter, digit
+    // or underscore right beside it is passed over.
     findText: (text, matchCase, wholeWords, backward) => {
-      if (!text) return false;
-      const nodes = textNodes();
-      const whole = nodes.map((n) => n.data).join('');
-      const haystack = matchCase ? whole : whole.toLowerCase();
-      const needle = matchCase ? text : text.toLowerCase();
-      const range = currentRange();
-      let from = 0;
-      if (range) {
-        from = backward ? offsetOf(nodes, range.startContainer, range.startOffset)
-                        : offsetOf(nodes, range.endContainer, range.endOffset);
+      const model = textModel();
+      const found = matchesOf(model, text, matchCase, wholeWords);
+      if (found.length === 0) return false;
+      const { start, end } = selectionBounds(model);
+      let at;
+      if (backward) {
+        const before = found.filter((m) => m + text.length <= start);
+        at = before.length > 0 ? before[before.length - 1] : found[found.length - 1];
+      } else {
+        at = found.find((m) => m >= end);
+        if (at === undefined) at = found[0];
       }
-      const fits = (at) => !wholeWords ||
-        (!isWordCharacter(whole[at - 1]) && !isWordCharacter(whole[at + needle.length]));
-      const search = (start, stop) => {
-        if (backward) {
-          for (let at = haystack.lastIndexOf(needle, start); at >= stop; at = haystack.lastIndexOf(needle, at - 1)) {
-            if (fits(at)) return at;
-            if (at === 0) break;
-          }
-        } else {
-          for (let at = haystack.indexOf(needle, start); at >= 0 && at <= stop; at = haystack.indexOf(needle, at + 1))
-            if (fits(at)) return at;
-        }
-        return -1;
-      };
-      let at = backward ? search(from - needle.length, 0) : search(from, haystack.length);
-      if (at < 0) at = backward ? search(haystack.length, 0) : search(0, haystack.length);
-      if (at < 0) return false;
-      ops.selectText(at, needle.length);
+      selectRange(rangeAt(model, at, text.length));
+      notify();
       return true;
     },
+    // Replaces the selection with replacement when it is a match of text, then selects the next
+    // match; true when it replaced one.
+    replaceText: (text, replacement, matchCase, wholeWords, backward) => {
+      const model = textModel();
+      const { start, end } = selectionBounds(model);
+      const replaced = end - start === text.length &&
+        matchesOf(model, text, matchCase, wholeWords).includes(start) && editableAt(model, start, text.length);
+      if (replaced) {
+        journal.edit('replace', () => {
+          const range = replaceRange(rangeAt(model, start, text.length), replacement);
+          selectRange(range);
+        });
+      }
+      ops.findText(text, matchCase, wholeWords, backward);
+      return replaced;
+    },
+    // Replaces every match as one edit, from the last to the first so that the offsets of those
+    // before stay true; returns how many it replaced.
+    replaceAll: (text, replacement, matchCase, wholeWords) => {
+      const model = textModel();
+      const found = matchesOf(model, text, matchCase, wholeWords)
+        .filter((at) => editableAt(model, at, text.length));
+      if (found.length === 0) return 0;
+      journal.edit('replaceAll', () => {
+        let last = null;
+        for (let i = found.length - 1; i >= 0; --i) {
+          const range = replaceRange(rangeAt(model, found[i], text.length), replacement);
+          if (!last) last = range;
+        }
+        if (last) selectRange(last);
+      });
+      notify();
+      return found.length;
+    },
     selectText: (start, length) => {
-      const nodes = textNodes();
-      const begin = pointAt(nodes, Math.max(0, start), true);
-      const end = length > 0 ? pointAt(nodes, Math.max(0, start) + length, false) : begin;
-      const range = document.createRange();
-      range.setStart(begin.node, begin.offset);
-      range.setEnd(end.node, end.offset);
-      selectRange(range);
+      selectRange(rangeAt(textModel(), start, length));
       notify();
     },
     selectionOffsets: () => {
-      const range = currentRange();
-      if (!range) return { start: -1, length: 0 };
-      const nodes = textNodes();
-      const start = offsetOf(nodes, range.startContainer, range.startOffset);
-      const end = offsetOf(nodes, range.endContainer, range.endOffset);
+      if (!currentRange()) return { start: -1, length: 0 };
+      const { start, end } = selectionBounds(textModel());
       return { start, length: Math.max(0, end - start) };
     },
     selectedText: () => {

@@ -17,3 +17,5 @@ void TEngineBackend::SelectText(int, int) { Unsupported("selecting text"); }
 void TEngineBackend::SelectionOffsets(int &, int &) { Unsupported("reading the selection"); }
 QString TEngineBackend::SelectedText() { Unsupported("reading the selection"); }
 QString TEngineBackend::SelectedHTML() { Unsupported("reading the selection"); }
+bool TEngineBackend::ReplaceText(const QString &, const QString &, TFindFlags) { Unsupported("replacing text"); }
+int TEngineBackend::ReplaceAll(const QString &, const QString &, TFindFlags) { Unsupported("replacing text"); }

@@ -54,6 +54,11 @@ public:
     virtual QString SelectedText();
     // The markup of the selected content.
     virtual QString SelectedHTML();
+    // Replaces the selection with AReplacement (as text) when it is a match of AText, then
+    // selects the next match; true when it replaced one.
+    virtual bool ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags);
+    // Replaces every match as one undoable edit; returns how many.
+    virtual int ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags);
 };
 using TEngineBackendPtr = std::shared_ptr<TEngineBackend>;
 using TEngineFactory = std::function<TEngineBackendPtr(QWidget *AHost)>;

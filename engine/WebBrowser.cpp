@@ -142,6 +142,16 @@ QString TWebBrowser::SelectedHTML() const
     return FBackend->SelectedHTML();
 }
 
+bool TWebBrowser::ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
+{
+    return FBackend->ReplaceText(AText, AReplacement, AFlags);
+}
+
+int TWebBrowser::ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
+{
+    return FBackend->ReplaceAll(AText, AReplacement, AFlags);
+}
+
 void TWebBrowser::Navigate(const QString &AURL)
 {
     FBackend->Navigate(AURL);

@@ -77,6 +77,12 @@ public:
     QString SelectedText() const;
     // The markup of the selected content.
     QString SelectedHTML() const;
+    // Replaces the selection with AReplacement (as text) when the selection is a match of AText
+    // under AFlags, then selects the next match; returns whether it replaced one. Text that
+    // cannot be edited (inside contenteditable="false") is never replaced.
+    bool ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags = {});
+    // Replaces every match of AText (Backward is ignored) as one undo step; returns how many.
+    int ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags = {});
 
     // The folder below which documents may use local files (style sheets, pictures, fonts),
     // named relatively or absolutely, read-only; "/" (the default) allows the whole file system.

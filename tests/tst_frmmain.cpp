@@ -524,6 +524,15 @@ private slots:
         QTRY_COMPARE(Pressed(), QStringLiteral("dbNumberedList dbAlignCenter"));
     }
 
+    void ctrlHOpensFindAndReplace()
+    {
+        ShowWithDocument();
+        FForm->activateWindow();
+        QTest::keyClick(FForm.get(), Qt::Key_H, Qt::ControlModifier);
+        auto *Dialog = FForm->Editor()->findChild<QDialog *>(QStringLiteral("replaceDialog"));
+        QVERIFY(Dialog && Dialog->isVisible());
+    }
+
     void closingWithUnsavedTypingAsks_data()
     {
         QTest::addColumn<int>("Answer");

@@ -7,8 +7,12 @@
 #include "engine/EngineErrors.h"
 #include "htmledit/HtmlEdit.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -213,6 +217,59 @@ private slots:
         QCOMPARE(FEditor->SelectedText().toLower(), text.toLower());
         QCOMPARE(FEditor->SelectedHTML(), html);
         QVERIFY(FEditor->IsSelected());
+    }
+
+    void replaceAllIsOneUndoStep()
+    {
+        Open("<p>Cat cat concat <b>cat</b>.</p><p contenteditable=\"false\">cat locked</p>");
+        const QString Before = FEditor->HTML();
+        QCOMPARE(FEditor->ReplaceAll(QStringLiteral("cat"), QStringLiteral("dog"), TFindFlag::WholeWords), 3);
+        QVERIFY(FEditor->Text().startsWith(QLatin1String("dog dog concat dog.")));
+        // Text that cannot be edited by hand stays.
+        QVERIFY(FEditor->Text().contains(QLatin1String("cat locked")));
+        QVERIFY(FEditor->HTML().contains(QLatin1String("<b>dog</b>")));
+        QVERIFY(FEditor->IsModified());
+        FEditor->Undo();
+        QCOMPARE(FEditor->HTML(), Before);
+        QVERIFY(!FEditor->IsModified());
+        QCOMPARE(FEditor->ReplaceAll(QStringLiteral("cow"), QStringLiteral("dog")), 0);
+        QVERIFY(!FEditor->IsModified());
+    }
+
+    void replaceTextReplacesTheMatchAndMovesOn()
+    {
+        Open("<p>one two one two one</p>");
+        FEditor->SelectText(0, 0);
+        // A caret is no match: the first call only finds.
+        QVERIFY(!FEditor->ReplaceText(QStringLiteral("one"), QStringLiteral("1")));
+        QCOMPARE(FEditor->SelectionStart(), 0);
+        QVERIFY(FEditor->ReplaceText(QStringLiteral("one"), QStringLiteral("1")));
+        QCOMPARE(FEditor->SelectedText(), QStringLiteral("one"));
+        QCOMPARE(FEditor->SelectionStart(), 6);
+        QVERIFY(FEditor->ReplaceText(QStringLiteral("ONE"), QStringLiteral("1")));
+        QCOMPARE(FEditor->Text().trimmed(), QStringLiteral("1 two 1 two one"));
+        // Case matters when asked: the selected "one" is no match for "ONE".
+        QVERIFY(!FEditor->ReplaceText(QStringLiteral("ONE"), QStringLiteral("1"), TFindFlag::CaseSensitive));
+        FEditor->Undo();
+        QCOMPARE(FEditor->Text().trimmed(), QStringLiteral("1 two one two one"));
+    }
+
+    void replaceDialogDrivesTheEditor()
+    {
+        Open("<p>red green red</p>");
+        FEditor->SearchAndReplace();
+        auto *Dialog = FEditor->findChild<QDialog *>(QStringLiteral("replaceDialog"));
+        QVERIFY(Dialog && Dialog->isVisible());
+        Dialog->findChild<QLineEdit *>(QStringLiteral("findEdit"))->setText(QStringLiteral("red"));
+        Dialog->findChild<QLineEdit *>(QStringLiteral("replaceEdit"))->setText(QStringLiteral("blue"));
+        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("nextButton")), Qt::LeftButton);
+        QCOMPARE(FEditor->SelectedText(), QStringLiteral("red"));
+        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("replaceAllButton")), Qt::LeftButton);
+        QCOMPARE(FEditor->Text().trimmed(), QStringLiteral("blue green blue"));
+        QCOMPARE(Dialog->findChild<QLabel *>(QStringLiteral("status"))->text(), QStringLiteral("2 replaced."));
+        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("nextButton")), Qt::LeftButton);
+        QVERIFY(Dialog->findChild<QLabel *>(QStringLiteral("status"))->text().contains(QLatin1String("not found")));
+        QVERIFY(CapturedErrors().isEmpty());
     }
 
     void selectTextByOffsetsAndColourIt()

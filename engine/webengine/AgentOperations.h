@@ -22,7 +22,8 @@
     X(ScrollBy, "scrollBy") X(ScrollTo, "scrollTo") X(Serialize, "serialize") X(Find, "find")      \
     X(Release, "release") X(FindText, "findText") X(SelectText, "selectText")                      \
     X(SelectionOffsets, "selectionOffsets") X(SelectedText, "selectedText")                        \
-    X(SelectedHtml, "selectedHtml") X(DocumentState, "documentState") X(MarkSaved, "markSaved")
+    X(SelectedHtml, "selectedHtml") X(DocumentState, "documentState") X(MarkSaved, "markSaved")  \
+    X(ReplaceText, "replaceText") X(ReplaceAll, "replaceAll")
 
 enum class TAgentOp {
 #define ZO_AGENT_ENUM(Id, Name) Id,

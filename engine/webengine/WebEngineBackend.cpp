@@ -99,6 +99,25 @@ QString TWebEngineBackend::SelectedHTML()
     return SelectionCall(TAgentOp::SelectedHtml).toString();
 }
 
+bool TWebEngineBackend::ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
+{
+    const bool Replaced = SelectionCall(TAgentOp::ReplaceText, {AText, AReplacement, AFlags.testFlag(TFindFlag::CaseSensitive),
+                                                                AFlags.testFlag(TFindFlag::WholeWords),
+                                                                AFlags.testFlag(TFindFlag::Backward)})
+                              .toBool();
+    Transport().ReportChangeNow();
+    return Replaced;
+}
+
+int TWebEngineBackend::ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
+{
+    const int Count = SelectionCall(TAgentOp::ReplaceAll, {AText, AReplacement, AFlags.testFlag(TFindFlag::CaseSensitive),
+                                                           AFlags.testFlag(TFindFlag::WholeWords)})
+                          .toInt();
+    Transport().ReportChangeNow();
+    return Count;
+}
+
 QWidget *TWebEngineBackend::DocumentWindow()
 {
     return Transport().View();

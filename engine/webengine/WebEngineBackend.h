@@ -29,6 +29,8 @@ public:
     void SelectionOffsets(int &AStart, int &ALength) override;
     QString SelectedText() override;
     QString SelectedHTML() override;
+    bool ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags) override;
+    int ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags) override;
 
     TDocumentOperations &Operations() { return *FOperations; }
     TPageTransport &Transport() { return FOperations->Transport(); }

@@ -1,0 +1,38 @@
+// TReplaceDialog: find and replace over a browser control's document, without a modal loop.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class TWebBrowser;
+
+// Next and Previous select the next or previous match, Replace replaces the selected match and
+// selects the next one, Replace All replaces every match as one undo step. Match case and whole
+// words apply to all four. Engine failures go to the application's error display; the dialog
+// stays.
+class TReplaceDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    TReplaceDialog(TWebBrowser *ABrowser, QWidget *AParent);
+
+    QLineEdit *FindEdit() const { return FFind; }
+    QLineEdit *ReplaceEdit() const { return FReplace; }
+
+private:
+    void FindNext(bool ABackward);
+    void ReplaceOne();
+    void ReplaceEvery();
+    int Flags(bool ABackward) const;
+    void Tell(const QString &AText);
+
+    QPointer<TWebBrowser> FBrowser;
+    QLineEdit *FFind = nullptr;
+    QLineEdit *FReplace = nullptr;
+    QCheckBox *FMatchCase = nullptr;
+    QCheckBox *FWholeWords = nullptr;
+    QLabel *FStatus = nullptr;
+};
