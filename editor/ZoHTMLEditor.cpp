@@ -2,6 +2,7 @@
 #include "editor/ZoHTMLEditor.h"
 
 #include "editor/EditorTables.h"
+#include "editor/HtmlHighlighter.h"
 #include "editor/ReplaceDialog.h"
 #include "engine/EngineCommands.h"
 #include "engine/EngineInterfaces.h"
@@ -17,6 +18,9 @@
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QPointer>
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 
@@ -41,7 +45,9 @@ TZoHTMLEditor::TZoHTMLEditor(QWidget *AOwner)
     };
     auto *Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
-    Layout->addWidget(FHTMLEditor);
+    FViews = new QStackedLayout;
+    FViews->addWidget(FHTMLEditor);
+    Layout->addLayout(FViews);
     setFocusProxy(FHTMLEditor);
     connect(FHTMLEditor, &TWebBrowser::contentsChanged, this, &TZoHTMLEditor::contentsChanged);
     connect(FHTMLEditor, &TWebBrowser::modificationChanged, this, &TZoHTMLEditor::modificationChanged);
@@ -408,6 +414,39 @@ bool TZoHTMLEditor::ReplaceText(const QString &AText, const QString &AReplacemen
 int TZoHTMLEditor::ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
 {
     return HasDocument() ? FHTMLEditor->ReplaceAll(AText, AReplacement, AFlags) : 0;
+}
+
+bool TZoHTMLEditor::SourceView() const
+{
+    return FSourceEditor && FViews->currentWidget() == FSourceEditor;
+}
+
+void TZoHTMLEditor::SetSourceView(bool AOn)
+{
+    if (AOn == SourceView() || !HasDocument())
+        return;
+    if (AOn) {
+        if (!FSourceEditor) {
+            FSourceEditor = new QPlainTextEdit(this);
+            FSourceEditor->setObjectName(QStringLiteral("sourceEditor"));
+            FSourceEditor->setLineWrapMode(QPlainTextEdit::NoWrap);
+            FSourceEditor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+            new THtmlHighlighter(FSourceEditor->document());
+            FViews->addWidget(FSourceEditor);
+        }
+        FShownSource = FHTMLEditor->DocumentSource();
+        FSourceEditor->setPlainText(FShownSource);
+        FViews->setCurrentWidget(FSourceEditor);
+        FSourceEditor->setFocus();
+        return;
+    }
+    // The edited source goes into the document before the view changes: when it cannot, the
+    // user still has the text.
+    const QString Source = FSourceEditor->toPlainText();
+    if (Source != FShownSource)
+        FHTMLEditor->SetDocumentSource(Source);
+    FViews->setCurrentWidget(FHTMLEditor);
+    FHTMLEditor->setFocus();
 }
 
 void TZoHTMLEditor::SearchAndReplace()

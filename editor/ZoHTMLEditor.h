@@ -16,6 +16,8 @@
 #include <memory>
 
 class QAction;
+class QPlainTextEdit;
+class QStackedLayout;
 class TReplaceDialog;
 class QIODevice;
 class QMetaMethod;
@@ -221,6 +223,16 @@ public:
     int ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags = {});
     // Shows the find and replace dialog (not modal); it works on this control's document.
     void SearchAndReplace();
+    // Switches between the rendered document and its HTML source in a plain-text editor with
+    // coloured tags. Switching back makes the document what the edited source says, as one undo
+    // step (nothing changes when the source was not edited); a source that cannot be taken
+    // (an empty one) raises EOleException and the source view stays, with the text as typed.
+    // Nothing without a document.
+    void SetSourceView(bool AOn);
+    // Whether the source is shown.
+    bool SourceView() const;
+    // The plain-text editor of the source view; null until it was first shown.
+    QPlainTextEdit *SourceEditor() const { return FSourceEditor; }
 
     // Published properties (failures raise; Qt's property system reads and writes them guarded).
 
@@ -343,4 +355,7 @@ private:
     // control (a button inside it) cannot call back into a half-destroyed control.
     QList<QPointer<QObject>> FConnectedObjects;
     QPointer<TReplaceDialog> FReplaceDialog;
+    QStackedLayout *FViews = nullptr;        // the rendered document, or its source
+    QPlainTextEdit *FSourceEditor = nullptr; // created with the first source view
+    QString FShownSource;                    // the source as the view showed it
 };

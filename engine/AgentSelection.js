@@ -1,6 +1,6 @@
-// The agent's selection and document state for the editors' Qt API: finding and selecting text
-// without the find dialog, the selection as text offsets, its text and markup, and the modified
-// flag kept by the journal.
+// The agent's operations for the editors' Qt API: finding, selecting and replacing text without
+// the find dialog, the selection as text offsets, its text and markup, the modified flag kept by
+// the journal, and the document's source put back as one edit.
 (function (agent) {
   'use strict';
   const { ops, selectRange, currentRange } = agent.transport;
@@ -185,6 +185,23 @@
       box.appendChild(range.cloneContents());
       return box.innerHTML;
     },
+    // Makes the document what the source says, as one edit: the head's content, the body's
+    // attributes and content. The parser mends what is not well formed, as a load would.
+    setDocumentSource: (html) => {
+      const parsed = new DOMParser().parseFromString(String(html), 'text/html');
+      const body = document.body;
+      if (!body || !parsed.body) throw new Error('The document has no body to take the source');
+      const imported = (parent) => Array.from(parent.childNodes).map((n) => document.importNode(n, true));
+      journal.edit('source', () => {
+        if (document.head && parsed.head) document.head.replaceChildren(...imported(parsed.head));
+        for (const a of Array.from(body.attributes)) body.removeAttribute(a.name);
+        for (const a of Array.from(parsed.body.attributes)) body.setAttribute(a.name, a.value);
+        body.replaceChildren(...imported(parsed.body));
+      });
+      notify();
+    },
+    // Whether the page has the focus that the view handed it; asks for it again.
+    takeFocus: () => { window.focus(); return document.hasFocus(); },
     documentState: () => ({ version: journal.version(), modified: journal.modified() }),
     markSaved: (modified) => {
       journal.markSaved(!!modified);

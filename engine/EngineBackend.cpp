@@ -19,3 +19,5 @@ QString TEngineBackend::SelectedText() { Unsupported("reading the selection"); }
 QString TEngineBackend::SelectedHTML() { Unsupported("reading the selection"); }
 bool TEngineBackend::ReplaceText(const QString &, const QString &, TFindFlags) { Unsupported("replacing text"); }
 int TEngineBackend::ReplaceAll(const QString &, const QString &, TFindFlags) { Unsupported("replacing text"); }
+QString TEngineBackend::DocumentSource() { Unsupported("reading the source"); }
+void TEngineBackend::SetDocumentSource(const QString &) { Unsupported("editing the source"); }

@@ -59,6 +59,10 @@ public:
     virtual bool ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags);
     // Replaces every match as one undoable edit; returns how many.
     virtual int ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags);
+    // The whole document's markup, and the document made what a source says as one undoable
+    // edit (the head's content, the body's attributes and content).
+    virtual QString DocumentSource();
+    virtual void SetDocumentSource(const QString &ASource);
 };
 using TEngineBackendPtr = std::shared_ptr<TEngineBackend>;
 using TEngineFactory = std::function<TEngineBackendPtr(QWidget *AHost)>;

@@ -147,6 +147,16 @@ bool TWebBrowser::ReplaceText(const QString &AText, const QString &AReplacement,
     return FBackend->ReplaceText(AText, AReplacement, AFlags);
 }
 
+QString TWebBrowser::DocumentSource() const
+{
+    return FBackend->DocumentSource();
+}
+
+void TWebBrowser::SetDocumentSource(const QString &ASource)
+{
+    FBackend->SetDocumentSource(ASource);
+}
+
 int TWebBrowser::ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
 {
     return FBackend->ReplaceAll(AText, AReplacement, AFlags);

@@ -83,6 +83,12 @@ public:
     bool ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags = {});
     // Replaces every match of AText (Backward is ignored) as one undo step; returns how many.
     int ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags = {});
+    // The whole document's markup as the engine serialises it.
+    QString DocumentSource() const;
+    // Makes the document what ASource says (the head's content, the body's attributes and
+    // content) as one undo step; the parser mends markup that is not well formed. An empty
+    // source raises EOleException and changes nothing.
+    void SetDocumentSource(const QString &ASource);
 
     // The folder below which documents may use local files (style sheets, pictures, fonts),
     // named relatively or absolutely, read-only; "/" (the default) allows the whole file system.

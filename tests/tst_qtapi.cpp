@@ -12,7 +12,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -270,6 +273,56 @@ private slots:
         QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("nextButton")), Qt::LeftButton);
         QVERIFY(Dialog->findChild<QLabel *>(QStringLiteral("status"))->text().contains(QLatin1String("not found")));
         QVERIFY(CapturedErrors().isEmpty());
+    }
+
+    void sourceViewRoundTripIsOneUndoStep()
+    {
+        Open("<p class=\"x\">alpha <!-- note --> beta</p>");
+        const QString Before = FEditor->HTML();
+        FEditor->SetSourceView(true);
+        QVERIFY(FEditor->SourceView());
+        QPlainTextEdit *Source = FEditor->SourceEditor();
+        QVERIFY(Source && Source->isVisible());
+        QVERIFY(Source->toPlainText().contains(QLatin1String("<p class=\"x\">alpha")));
+        // Tags, attributes, values and comments are coloured.
+        const QTextBlock Line = Source->document()->findBlock(int(Source->toPlainText().indexOf(QLatin1String("<p class"))));
+        const auto Colour = [&Line](const char *AText) {
+            const int At = int(Line.text().indexOf(QLatin1String(AText)));
+            for (const QTextLayout::FormatRange &Range : Line.layout()->formats())
+                if (At >= Range.start && At < Range.start + Range.length)
+                    return Range.format.foreground().color();
+            return QColor();
+        };
+        const QList<QColor> Colours{Colour("<p class"), Colour("class="), Colour("\"x\""), Colour("<!-- note"),
+                                    Colour("alpha")};
+        QVERIFY(Colours.at(0).isValid() && Colours.at(1).isValid() && Colours.at(2).isValid() && Colours.at(3).isValid());
+        QCOMPARE((QSet<QRgb>{Colours.at(0).rgb(), Colours.at(1).rgb(), Colours.at(2).rgb(), Colours.at(3).rgb()}.size()), 4);
+        QVERIFY(!Colours.at(4).isValid()); // text is left plain
+
+        // Leaving the view unedited changes nothing.
+        FEditor->SetSourceView(false);
+        QVERIFY(!FEditor->SourceView());
+        QVERIFY(!FEditor->IsModified());
+
+        FEditor->SetSourceView(true);
+        QString Text = Source->toPlainText();
+        Text.replace(QLatin1String("alpha"), QLatin1String("<b>omega</b><div>unclosed"));
+        Source->setPlainText(Text);
+        FEditor->SetSourceView(false);
+        QVERIFY(FEditor->HTML().contains(QLatin1String("<b>omega</b>")));
+        QVERIFY(FEditor->Text().contains(QLatin1String("unclosed")));
+        QVERIFY(FEditor->IsModified());
+        FEditor->Undo();
+        QCOMPARE(FEditor->HTML(), Before);
+        QVERIFY(!FEditor->IsModified());
+
+        // An empty source is refused: the view stays with what was typed, the document as it was.
+        FEditor->SetSourceView(true);
+        Source->setPlainText(QStringLiteral("   "));
+        QVERIFY_THROWS_EXCEPTION(EOleException, FEditor->SetSourceView(false));
+        QVERIFY(FEditor->SourceView());
+        QCOMPARE(Source->toPlainText(), QStringLiteral("   "));
+        QCOMPARE(FEditor->HTML(), Before);
     }
 
     void selectTextByOffsetsAndColourIt()

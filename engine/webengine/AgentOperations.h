@@ -23,7 +23,8 @@
     X(Release, "release") X(FindText, "findText") X(SelectText, "selectText")                      \
     X(SelectionOffsets, "selectionOffsets") X(SelectedText, "selectedText")                        \
     X(SelectedHtml, "selectedHtml") X(DocumentState, "documentState") X(MarkSaved, "markSaved")  \
-    X(ReplaceText, "replaceText") X(ReplaceAll, "replaceAll")
+    X(ReplaceText, "replaceText") X(ReplaceAll, "replaceAll") X(SetDocumentSource, "setDocumentSource") \
+    X(TakeFocus, "takeFocus")
 
 enum class TAgentOp {
 #define ZO_AGENT_ENUM(Id, Name) Id,

@@ -2,9 +2,11 @@
 #include "engine/webengine/DocumentOperations.h"
 
 #include "engine/EngineErrors.h"
+#include "engine/EventWait.h"
 #include "engine/ExceptionGuard.h"
 #include "engine/webengine/EngineDialogs.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -13,6 +15,9 @@
 #include <QWebEngineView>
 
 namespace {
+
+// How long a load waits for the page to take the focus its view has, in milliseconds.
+constexpr int PageFocusTimeout = 2000;
 
 // The engine takes integer colours as 0x00BBGGRR, the page as #rrggbb.
 QString ColourText(qint64 AColour)
@@ -193,6 +198,15 @@ void TDocumentOperations::Load(QIODevice *AStream)
         throw EOleException(QStringLiteral("The HTML engine's renderer process ended while loading the document"));
     if (FTransport.LoadFailed())
         throw EOleException(QStringLiteral("The HTML engine could not load the document"));
+    // The focus that the load's end hands to the page reaches the renderer on another channel
+    // than calls do, and a selection made before it arrives is moved: when the view has the
+    // focus, the load waits (briefly) until the page has it too.
+    if (FTransport.View()->hasFocus() && FTransport.Page()->isVisible()) {
+        QElapsedTimer Clock;
+        Clock.start();
+        while (!FTransport.Call(TAgentOp::TakeFocus).toBool() && Clock.elapsed() < PageFocusTimeout)
+            TEventWait(TInputPolicy::HoldUserInput).Until([] { return false; }, 10);
+    }
     // The load's end and the cleared modified flag are told before the caller goes on.
     FTransport.ReportChangeNow();
 }

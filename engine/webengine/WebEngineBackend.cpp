@@ -109,6 +109,19 @@ bool TWebEngineBackend::ReplaceText(const QString &AText, const QString &AReplac
     return Replaced;
 }
 
+QString TWebEngineBackend::DocumentSource()
+{
+    return SelectionCall(TAgentOp::Serialize).toMap().value(QStringLiteral("html")).toString();
+}
+
+void TWebEngineBackend::SetDocumentSource(const QString &ASource)
+{
+    if (ASource.trimmed().isEmpty())
+        throw EOleException(QStringLiteral("The source is empty: the document stays as it was"));
+    SelectionCall(TAgentOp::SetDocumentSource, {ASource});
+    Transport().ReportChangeNow();
+}
+
 int TWebEngineBackend::ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
 {
     const int Count = SelectionCall(TAgentOp::ReplaceAll, {AText, AReplacement, AFlags.testFlag(TFindFlag::CaseSensitive),

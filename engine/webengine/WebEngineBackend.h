@@ -31,6 +31,8 @@ public:
     QString SelectedHTML() override;
     bool ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags) override;
     int ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags) override;
+    QString DocumentSource() override;
+    void SetDocumentSource(const QString &ASource) override;
 
     TDocumentOperations &Operations() { return *FOperations; }
     TPageTransport &Transport() { return FOperations->Transport(); }
