@@ -74,15 +74,19 @@ TForm1::TForm1(QWidget *AOwner) : QWidget(AOwner)
     dbSaveDocument->setToolTip(tr("Save the document as (Ctrl+S)"));
     dbSaveDocument->setShortcut(QKeySequence::Save);
     dbFind->setShortcut(QKeySequence::Find);
-    // Find and replace has no button of its own on the tool bar.
-    auto *Replace = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
-    Replace->setObjectName(QStringLiteral("ReplaceShortcut"));
-    connect(Replace, &QShortcut::activated, this, [this] {
-        RunGuarded([this] {
-            if (FEditor)
-                FEditor->SearchAndReplace();
+    // Find and replace and the source view have no buttons of their own on the tool bar.
+    const auto AddShortcut = [this](QKeySequence AKeys, const char *AName, void (TForm1::*AHandler)()) {
+        auto *Shortcut = new QShortcut(AKeys, this);
+        Shortcut->setObjectName(QLatin1String(AName));
+        connect(Shortcut, &QShortcut::activated, this, [this, AHandler] {
+            RunGuarded([this, AHandler] {
+                if (FEditor)
+                    (this->*AHandler)();
+            });
         });
-    });
+    };
+    AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), "ReplaceShortcut", &TForm1::ShowReplace);
+    AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_U), "SourceShortcut", &TForm1::ToggleSource);
 
     ImageList1 = new TImageList(16, 16, this);
     ImageList1->setObjectName(QStringLiteral("ImageList1"));
@@ -171,6 +175,16 @@ void TForm1::closeEvent(QCloseEvent *AEvent)
         AEvent->ignore();
     else
         AEvent->accept();
+}
+
+void TForm1::ShowReplace()
+{
+    FEditor->SearchAndReplace();
+}
+
+void TForm1::ToggleSource()
+{
+    FEditor->SetSourceView(!FEditor->SourceView());
 }
 
 bool TForm1::MayClose()

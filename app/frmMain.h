@@ -54,6 +54,9 @@ private:
     void ConnectClick(QAbstractButton *AButton, void (TForm1::*AHandler)(QObject *));
     // The check buttons show the formatting at the selection.
     void FollowDocumentState();
+    // Ctrl+H: the editor's find and replace dialog; Ctrl+U: the document's source and back.
+    void ShowReplace();
+    void ToggleSource();
     // Asks about unsaved changes; false when the window is to stay open.
     bool MayClose();
     // Saves the document for the close prompt; false when nothing was saved.

@@ -2,8 +2,6 @@
 #include "editor/ZoHTMLEditor.h"
 
 #include "editor/EditorTables.h"
-#include "editor/HtmlHighlighter.h"
-#include "editor/ReplaceDialog.h"
 #include "engine/EngineCommands.h"
 #include "engine/EngineInterfaces.h"
 #include "engine/EngineRuntime.h"
@@ -18,8 +16,6 @@
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QPointer>
-#include <QFontDatabase>
-#include <QPlainTextEdit>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -355,107 +351,6 @@ void TZoHTMLEditor::SetForegroundColor(const QColor &AColor)
 void TZoHTMLEditor::SetBackGroundColor(const QColor &AColor)
 {
     SetBackGroundColor(EngineCommands::ColorValue(AColor));
-}
-
-// ---- Modified flag and selection ----
-
-bool TZoHTMLEditor::IsModified() const
-{
-    return HasDocument() && FHTMLEditor->IsModified();
-}
-
-void TZoHTMLEditor::SetModified(bool AModified)
-{
-    if (HasDocument())
-        FHTMLEditor->SetModified(AModified);
-}
-
-void TZoHTMLEditor::SetModifiedGuarded(bool AModified)
-{
-    RunGuarded([&] { SetModified(AModified); });
-}
-
-bool TZoHTMLEditor::FindText(const QString &AText, TFindFlags AFlags)
-{
-    return HasDocument() && FHTMLEditor->FindText(AText, AFlags);
-}
-
-void TZoHTMLEditor::SelectText(int AStart, int ALength)
-{
-    if (HasDocument())
-        FHTMLEditor->SelectText(AStart, ALength);
-}
-
-int TZoHTMLEditor::SelectionStart() const
-{
-    return HasDocument() ? FHTMLEditor->SelectionStart() : -1;
-}
-
-int TZoHTMLEditor::SelectionLength() const
-{
-    return HasDocument() ? FHTMLEditor->SelectionLength() : 0;
-}
-
-QString TZoHTMLEditor::SelectedText() const
-{
-    return HasDocument() ? FHTMLEditor->SelectedText() : QString();
-}
-
-QString TZoHTMLEditor::SelectedHTML() const
-{
-    return HasDocument() ? FHTMLEditor->SelectedHTML() : QString();
-}
-
-bool TZoHTMLEditor::ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
-{
-    return HasDocument() && FHTMLEditor->ReplaceText(AText, AReplacement, AFlags);
-}
-
-int TZoHTMLEditor::ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
-{
-    return HasDocument() ? FHTMLEditor->ReplaceAll(AText, AReplacement, AFlags) : 0;
-}
-
-bool TZoHTMLEditor::SourceView() const
-{
-    return FSourceEditor && FViews->currentWidget() == FSourceEditor;
-}
-
-void TZoHTMLEditor::SetSourceView(bool AOn)
-{
-    if (AOn == SourceView() || !HasDocument())
-        return;
-    if (AOn) {
-        if (!FSourceEditor) {
-            FSourceEditor = new QPlainTextEdit(this);
-            FSourceEditor->setObjectName(QStringLiteral("sourceEditor"));
-            FSourceEditor->setLineWrapMode(QPlainTextEdit::NoWrap);
-            FSourceEditor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-            new THtmlHighlighter(FSourceEditor->document());
-            FViews->addWidget(FSourceEditor);
-        }
-        FShownSource = FHTMLEditor->DocumentSource();
-        FSourceEditor->setPlainText(FShownSource);
-        FViews->setCurrentWidget(FSourceEditor);
-        FSourceEditor->setFocus();
-        return;
-    }
-    // The edited source goes into the document before the view changes: when it cannot, the
-    // user still has the text.
-    const QString Source = FSourceEditor->toPlainText();
-    if (Source != FShownSource)
-        FHTMLEditor->SetDocumentSource(Source);
-    FViews->setCurrentWidget(FHTMLEditor);
-    FHTMLEditor->setFocus();
-}
-
-void TZoHTMLEditor::SearchAndReplace()
-{
-    if (!FReplaceDialog)
-        FReplaceDialog = new TReplaceDialog(FHTMLEditor, this);
-    FReplaceDialog->show();
-    FReplaceDialog->raise();
-    FReplaceDialog->activateWindow();
 }
 
 // ---- Command-state tracking ----

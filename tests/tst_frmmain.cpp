@@ -524,13 +524,19 @@ private slots:
         QTRY_COMPARE(Pressed(), QStringLiteral("dbNumberedList dbAlignCenter"));
     }
 
-    void ctrlHOpensFindAndReplace()
+    void ctrlHFindsAndReplacesCtrlUShowsTheSource()
     {
         ShowWithDocument();
         FForm->activateWindow();
         QTest::keyClick(FForm.get(), Qt::Key_H, Qt::ControlModifier);
         auto *Dialog = FForm->Editor()->findChild<QDialog *>(QStringLiteral("replaceDialog"));
         QVERIFY(Dialog && Dialog->isVisible());
+        Dialog->close();
+        FForm->activateWindow();
+        QTest::keyClick(FForm.get(), Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(FForm->Editor()->SourceView());
+        QTest::keyClick(FForm.get(), Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(!FForm->Editor()->SourceView());
     }
 
     void closingWithUnsavedTypingAsks_data()
