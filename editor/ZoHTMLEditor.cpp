@@ -16,6 +16,7 @@
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -28,6 +29,27 @@ void ShowMessage(const QString &AMessage)
     QMessageBox Box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), AMessage, QMessageBox::Ok);
     Box.setObjectName(QStringLiteral("showMessage"));
     Box.exec();
+}
+
+// AText with its complete tags kept as markup and every other "<", and every "&", escaped.
+QString TextKeepingTags(const QString &AText)
+{
+    static const QRegularExpression Tag(QStringLiteral("</?[A-Za-z][A-Za-z0-9-]*(\\s[^<>]*)?/?>"));
+    QString Result;
+    qsizetype At = 0;
+    const auto Escaped = [](QStringView APlain) {
+        QString Text = APlain.toString();
+        Text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+        Text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+        return Text;
+    };
+    auto Tags = Tag.globalMatch(AText);
+    while (Tags.hasNext()) {
+        const QRegularExpressionMatch Match = Tags.next();
+        Result += Escaped(QStringView(AText).mid(At, Match.capturedStart() - At)) + Match.captured();
+        At = Match.capturedEnd();
+    }
+    return Result + Escaped(QStringView(AText).mid(At));
 }
 
 } // namespace
@@ -416,8 +438,10 @@ void TZoHTMLEditor::PasteAsNoStyle()
     const QMimeData *Data = QGuiApplication::clipboard()->mimeData();
     if (!Data || !Data->hasText())
         return;
-    // The text goes in as HTML on purpose: markup in it is interpreted, not shown.
-    InsertHTML(Data->text());
+    // The text goes in as HTML on purpose: markup in it is interpreted, not shown. What is not
+    // markup stays as typed: a "<" that starts no tag and every "&" would otherwise be taken by
+    // the parser and the characters after them lost.
+    InsertHTML(TextKeepingTags(Data->text()));
 }
 
 bool TZoHTMLEditor::IsSelected() const

@@ -154,11 +154,13 @@ private slots:
     {
         FEditor->Edit(QStringLiteral("<p>start</p>"), true);
         QVERIFY(PlaceCaretAfter(Browser(), QStringLiteral("start")));
-        QGuiApplication::clipboard()->setText(QStringLiteral(" <b>bold</b>\nsame line"));
+        QGuiApplication::clipboard()->setText(QStringLiteral(" <b>bold</b>\nsame line Tom & Jerry x<y &lt;"));
         FEditor->PasteAsNoStyle();
         const QString Body = BodyHTML(Browser());
         QVERIFY2(Body.contains(QLatin1String("<b>bold</b>")), qPrintable(Body));
         QVERIFY(!Body.contains(QLatin1String("&lt;b&gt;")));
+        // Text that is no markup arrives as typed.
+        QVERIFY2(FEditor->Text().contains(QLatin1String("same line Tom & Jerry x<y &lt;")), qPrintable(FEditor->Text()));
         QCOMPARE(Count(QStringLiteral("p")), 1);
         QCOMPARE(Count(QStringLiteral("br")), 0);
     }
