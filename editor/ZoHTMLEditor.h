@@ -4,6 +4,7 @@
 
 #include "editor/StringList.h"
 #include "editor/ZoHTMLEditorCommand.h"
+#include "engine/FileRead.h"
 
 #include <QList>
 #include <QPointer>
@@ -44,6 +45,8 @@ class TZoHTMLEditor : public QWidget
     Q_PROPERTY(QString HTML READ GetHTMLGuarded WRITE SetHTMLGuarded STORED false)
     Q_PROPERTY(QString Text READ GetTextGuarded STORED false)
     Q_PROPERTY(QString CharSet READ CharSet WRITE SetCharSetGuarded)
+    // The largest file LoadFromFile reads, in bytes (512 MB unless set).
+    Q_PROPERTY(qint64 MaxLoadSize READ MaxLoadSize WRITE SetMaxLoadSize)
 
 public:
     explicit TZoHTMLEditor(QWidget *AOwner = nullptr);
@@ -105,6 +108,10 @@ public:
     void SetCharSet(const QString &AValue);
     // Raised after every refresh of the formatting flags, with the control as sender.
     TNotifyEvent OnCommandChange;
+    // Loads refuse a larger file (or a stream of known larger size) with an error that names the
+    // limit, and the shown document stays.
+    qint64 MaxLoadSize() const { return FMaxLoadSize; }
+    void SetMaxLoadSize(qint64 AValue) { FMaxLoadSize = qMax<qint64>(0, AValue); }
 
     // The embedded browser control.
     TWebBrowser *HTMLEditor() const { return FHTMLEditor; }
@@ -118,6 +125,10 @@ public:
     bool IsNumberedList() const { return FIsNumberedList; }
     bool IsBulletedList() const { return FIsBulletedList; }
     bool IsUnderLine() const { return FIsUnderLine; }
+
+Q_SIGNALS:
+    // How far a file load has come, 0 to 100; told only for loads that take a while.
+    void loadProgress(int AProgress);
 
 protected:
     bool HasDocument();
@@ -165,6 +176,7 @@ private:
     bool FIsBulletedList = false;
     bool FIsUnderLine = false;
     QString FCharSet;
+    qint64 FMaxLoadSize = FileRead::DefaultMaxLoadSize;
     // Every object whose signals were connected to this control, bound now or earlier: their
     // connections are cut first thing in the destructor, so that an object destroyed with the
     // control (a button inside it) cannot call back into a half-destroyed control.

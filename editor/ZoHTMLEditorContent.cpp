@@ -33,6 +33,8 @@ void TZoHTMLEditor::LoadFromStream(QIODevice *AStream)
     // cost the user the document.
     if (!AStream->isReadable())
         throw EReadError::FromStream(QStringLiteral("the stream is not open for reading"));
+    if (!AStream->isSequential() && AStream->size() > FMaxLoadSize)
+        throw EReadError::FromStream(FileRead::TooLargeReason(AStream->size(), FMaxLoadSize));
     FHTMLEditor->Navigate(QStringLiteral("about:blank"));
     if (!HasDocument())
         return;
@@ -56,13 +58,13 @@ void TZoHTMLEditor::LoadFromStream(QIODevice *AStream)
 
 void TZoHTMLEditor::LoadFromFile(const QString &AFileName)
 {
-    const QFileInfo Info(AFileName);
-    if (!Info.exists() || Info.isDir())
+    if (!QFileInfo::exists(AFileName))
         return;
-    QFile File(AFileName);
-    if (!File.open(QIODevice::ReadOnly))
-        throw EFOpenError(NativeName(AFileName), File.errorString());
-    LoadFromStream(&File);
+    // The whole file is read before the page is touched: a file that cannot be read (a folder, a
+    // pipe, a device, too large, a failing disk) costs the user nothing but the error.
+    TLoadedFile Content(AFileName, FileRead::WholeFile(AFileName, NativeName(AFileName), FMaxLoadSize,
+                                                       [this](int AProgress) { emit loadProgress(AProgress); }));
+    LoadFromStream(&Content);
 }
 
 void TZoHTMLEditor::Edit(const QString &Text, bool AutoEdit)

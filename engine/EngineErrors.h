@@ -64,6 +64,7 @@ class EReadError : public EStreamError
 public:
     using EStreamError::EStreamError;
     static EReadError FromStream(const QString &AReason);
+    static EReadError FromFile(const QString &AFileName, const QString &AReason);
 };
 class EWriteError : public EStreamError
 {

@@ -17,8 +17,11 @@ class QFile;
 //
 // Failures: a file that cannot be opened or created raises EFOpenError or EFCreateError naming
 // the file and the system's reason; the log then reads active but holds no file, and Write
-// writes nowhere until the log is switched off and on again or gets a new Filename. A failing
-// write raises EWriteError and the log stays active. Destroying an active log closes its file.
+// writes nowhere until the log is switched off and on again or gets a new Filename. Each entry is
+// written whole or not at all: it is written, flushed and the file's size checked, and a failing
+// write (a full disk, say) is cut back to where the entry started before EWriteError, naming the
+// file and the system's reason, is raised; the log stays active. Destroying an active log closes
+// its file.
 class THistoryFile : public THistoryBase
 {
     Q_OBJECT
@@ -41,6 +44,9 @@ protected:
     std::unique_ptr<QFile> FFileStream;
 
 private:
+    // Writes ABytes at the stream's position, continuing short writes; the system's reason when
+    // that fails, else empty.
+    QString WriteWhole(const QByteArray &ABytes);
     // The property as Qt writes it: see THistoryBase::SetActiveGuarded.
     void SetFilenameGuarded(const QString &AValue);
 };

@@ -124,12 +124,13 @@ void THtmlEdit::Insert(const QString &AMessage)
 
 void THtmlEdit::LoadFromFile(const QString &AFileName)
 {
-    if (!QFileInfo(AFileName).isFile())
+    if (!QFileInfo::exists(AFileName))
         return;
-    QFile File(AFileName);
-    if (!File.open(QIODevice::ReadOnly))
-        throw EFOpenError(QFileInfo(AFileName).absoluteFilePath(), File.errorString());
-    LoadFromStream(&File);
+    // Read whole before the document is touched: a folder, a pipe, a device, a file over the
+    // limit or a failing read raise their error and the document stays.
+    TLoadedFile Content(AFileName, FileRead::WholeFile(AFileName, QFileInfo(AFileName).absoluteFilePath(), FMaxLoadSize,
+                                                       [this](int AProgress) { emit loadProgress(AProgress); }));
+    LoadFromStream(&Content);
 }
 
 void THtmlEdit::Open(const QString &AFileName)
@@ -142,6 +143,8 @@ void THtmlEdit::LoadFromStream(QIODevice *AHtmlStrem)
     // Everything from the current position on; a device without a size gives what it has.
     const qint64 Count = AHtmlStrem->isSequential() ? AHtmlStrem->bytesAvailable()
                                                     : AHtmlStrem->size() - AHtmlStrem->pos();
+    if (Count > FMaxLoadSize)
+        throw EReadError::FromStream(FileRead::TooLargeReason(Count, FMaxLoadSize));
     QByteArray Bytes;
     if (Count > 0) {
         Bytes = AHtmlStrem->read(Count);

@@ -1,6 +1,7 @@
 // THtmlEdit: the self-contained WYSIWYG document editor component, and its event types.
 #pragma once
 
+#include "engine/FileRead.h"
 #include "engine/WebBrowser.h"
 #include "htmledit/EditCommander.h"
 #include "htmledit/HistoryBase.h"
@@ -49,6 +50,8 @@ class THtmlEdit : public TWebBrowser
     Q_PROPERTY(QString ImageFolder READ ImageFolder WRITE SetImageFolder)
     Q_PROPERTY(QString Text READ GetTextGuarded STORED false)
     Q_PROPERTY(QMenu *PopupMenu READ PopupMenu WRITE SetPopupMenu)
+    // The largest file LoadFromFile reads, in bytes (512 MB unless set).
+    Q_PROPERTY(qint64 MaxLoadSize READ MaxLoadSize WRITE SetMaxLoadSize)
 
 public:
     // How long construction waits for the blank document, in milliseconds.
@@ -99,11 +102,20 @@ public:
     QMenu *PopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(QMenu *AValue) { FPopupMenu = AValue; }
 
+    // Loads refuse a larger file or stream with an error that names the limit, and the document
+    // stays as it was.
+    qint64 MaxLoadSize() const { return FMaxLoadSize; }
+    void SetMaxLoadSize(qint64 AValue) { FMaxLoadSize = qMax<qint64>(0, AValue); }
+
     TOnKeyHyperlink OnKeyHyperlink;
     TOnClipboardEvent OnPaste;
 
     // The text New writes: eight lines, each ended by CR LF.
     static QString NewDocumentTemplate();
+
+Q_SIGNALS:
+    // How far a file load has come, 0 to 100; told only for loads that take a while.
+    void loadProgress(int AProgress);
 
 protected:
     // A message hook for the application's message loop: a right-button-down over the engine's
@@ -130,4 +142,5 @@ private:
     bool FReadOnly = false;
     QString FCharSet;
     QPointer<QMenu> FPopupMenu;
+    qint64 FMaxLoadSize = FileRead::DefaultMaxLoadSize;
 };

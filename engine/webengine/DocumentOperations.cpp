@@ -3,6 +3,7 @@
 
 #include "engine/EngineErrors.h"
 #include "engine/ExceptionGuard.h"
+#include "engine/FileRead.h"
 #include "engine/webengine/EngineDialogs.h"
 
 #include <QFile>
@@ -182,6 +183,8 @@ void TDocumentOperations::Load(QIODevice *AStream)
     QString LocalFile;
     if (auto *File = qobject_cast<QFile *>(AStream))
         LocalFile = QFileInfo(File->fileName()).absoluteFilePath();
+    else if (auto *Loaded = qobject_cast<TLoadedFile *>(AStream))
+        LocalFile = QFileInfo(Loaded->FileName()).absoluteFilePath();
     const QUrl Published = FTransport.Publish(AStream->readAll(), LocalFile);
     // A hidden page lays out a large document several times faster than a shown one.
     FTransport.Page()->setVisible(false);
