@@ -5,6 +5,7 @@
 #include "engine/EventWait.h"
 #include "engine/ExceptionGuard.h"
 #include "engine/FileSave.h"
+#include "engine/MarkupDepth.h"
 #include "engine/WebBrowser.h"
 
 #include <QBuffer>
@@ -35,6 +36,13 @@ void TZoHTMLEditor::LoadFromStream(QIODevice *AStream)
         throw EReadError::FromStream(QStringLiteral("the stream is not open for reading"));
     if (!AStream->isSequential() && AStream->size() > FMaxLoadSize)
         throw EReadError::FromStream(FileRead::TooLargeReason(AStream->size(), FMaxLoadSize));
+    // Content already in memory (a file read whole, a string) is looked at before the page changes:
+    // the engine needs minutes for a document nested far too deep. A stream of the application's
+    // goes to the engine unread.
+    if (const auto *Buffer = qobject_cast<QBuffer *>(AStream)) {
+        const auto *Loaded = qobject_cast<TLoadedFile *>(AStream);
+        MarkupDepth::Check(Buffer->data(), Loaded ? NativeName(Loaded->FileName()) : QString());
+    }
     FHTMLEditor->Navigate(QStringLiteral("about:blank"));
     if (!HasDocument())
         return;

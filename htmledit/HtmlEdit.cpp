@@ -5,6 +5,7 @@
 #include "engine/EventWait.h"
 #include "engine/ExceptionGuard.h"
 #include "engine/FileSave.h"
+#include "engine/MarkupDepth.h"
 #include "htmledit/Utf16Text.h"
 
 #include <QApplication>
@@ -153,6 +154,9 @@ void THtmlEdit::LoadFromStream(QIODevice *AHtmlStrem)
             throw EReadError::FromStream(QStringLiteral("%1 of %2 bytes could be read").arg(Bytes.size()).arg(Count));
     }
     const QString Text = Utf16Text::Decode(Bytes);
+    // Refused before the document changes: the engine needs minutes for one nested far too deep.
+    const auto *Loaded = qobject_cast<TLoadedFile *>(AHtmlStrem);
+    MarkupDepth::Check(Text, Loaded ? QFileInfo(Loaded->FileName()).absoluteFilePath() : QString());
     CurrentDocument()->Invoke(QStringLiteral("close"), {});
     CurrentDocument()->Invoke(QStringLiteral("clear"), {});
     CurrentDocument()->Invoke(QStringLiteral("write"), {Text});

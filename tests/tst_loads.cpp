@@ -5,8 +5,10 @@
 
 #include "editor/ZoHTMLEditor.h"
 #include "engine/EngineErrors.h"
+#include "engine/MarkupDepth.h"
 #include "htmledit/HtmlEdit.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -78,6 +80,18 @@ public:
         else
             FEdit->LoadFromFile(APath);
     }
+    // Loads AHTML from memory: the control through Edit, THtmlEdit through a stream.
+    void LoadText(const QString &AHTML)
+    {
+        if (FEditor) {
+            FEditor->Edit(AHTML, false);
+            return;
+        }
+        QBuffer Stream;
+        Stream.setData(Utf16LE(AHTML));
+        Stream.open(QIODevice::ReadOnly);
+        FEdit->LoadFromStream(&Stream);
+    }
     void Save(const QString &APath)
     {
         if (FEditor)
@@ -93,6 +107,11 @@ private:
     std::unique_ptr<TZoHTMLEditor> FEditor;
     std::unique_ptr<THtmlEdit> FEdit;
 };
+
+QString Nested(int ADepth)
+{
+    return QStringLiteral("<div>").repeated(ADepth) + QStringLiteral("deep") + QStringLiteral("</div>").repeated(ADepth);
+}
 
 void AddBothEditors(const char *ACase)
 {
@@ -145,6 +164,13 @@ private slots:
             for (const TKind Kind : {TKind::ZoHTMLEditor, TKind::HtmlEdit})
                 QTest::addRow("%s, %s", Kind == TKind::ZoHTMLEditor ? "TZoHTMLEditor" : "THtmlEdit", Case.Name)
                     << Kind << Case.Path << Case.Limit << Case.OpenError << Case.Reason;
+        // The engine would take about a minute over it, the user waiting.
+        const QString Deep8 = TempDir() + QStringLiteral("/deep8.html"), Deep16 = TempDir() + QStringLiteral("/deep16.html");
+        WriteFile(Deep8, Nested(100000).toUtf8());
+        WriteFile(Deep16, Utf16LE(Nested(100000)));
+        const QString TooDeep = QStringLiteral("more than %1 levels deep").arg(MarkupDepth::Limit);
+        QTest::addRow("TZoHTMLEditor, nested 100,000 deep") << TKind::ZoHTMLEditor << Deep8 << Default << false << TooDeep;
+        QTest::addRow("THtmlEdit, nested 100,000 deep") << TKind::HtmlEdit << Deep16 << Default << false << TooDeep;
     }
     void refusedLoadsKeepTheDocument()
     {
@@ -172,6 +198,91 @@ private slots:
             QVERIFY2(Error.Message().contains(reason), qPrintable(Error.Message()));
         }
         QCOMPARE(Subject.Body(), Before);
+    }
+
+    void refusedTextKeepsTheDocument_data()
+    {
+        QTest::addColumn<TKind>("kind");
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QString>("reason");
+        for (const TKind Kind : {TKind::ZoHTMLEditor, TKind::HtmlEdit}) {
+            const char *Editor = Kind == TKind::ZoHTMLEditor ? "TZoHTMLEditor" : "THtmlEdit";
+            QTest::addRow("%s, nested 100,000 deep", Editor)
+                << Kind << Nested(100000) << FileRead::DefaultMaxLoadSize << QStringLiteral("levels deep");
+            QTest::addRow("%s, over the size limit", Editor)
+                << Kind << QString(600, QLatin1Char('x')) << qint64(500) << QStringLiteral("load limit of 500 bytes");
+        }
+    }
+    void refusedTextKeepsTheDocument()
+    {
+        QFETCH(TKind, kind);
+        QFETCH(QString, html);
+        QFETCH(qint64, limit);
+        QFETCH(QString, reason);
+        TSubject Subject(kind);
+        QVERIFY(Subject.Ready());
+        Subject.Show(QStringLiteral("<p>kept document</p>"));
+        const QString Before = Subject.Body();
+        Subject.SetMaxLoadSize(limit);
+        try {
+            Subject.LoadText(html);
+            QFAIL("the load did not fail");
+        } catch (const EReadError &Error) {
+            QVERIFY2(Error.Message().contains(reason), qPrintable(Error.Message()));
+        }
+        QCOMPARE(Subject.Body(), Before);
+    }
+
+    void heavyValidDocumentsLoad_data()
+    {
+        QTest::addColumn<TKind>("kind");
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<int>("expected");
+        for (const TKind Kind : {TKind::ZoHTMLEditor, TKind::HtmlEdit}) {
+            const char *Editor = Kind == TKind::ZoHTMLEditor ? "TZoHTMLEditor" : "THtmlEdit";
+            // As deep as a load accepts; the engine itself keeps 512 levels of it.
+            QTest::addRow("%s, nested to the limit", Editor)
+                << Kind << Nested(MarkupDepth::Limit) << QStringLiteral("document.querySelectorAll('div').length")
+                << MarkupDepth::Limit;
+            QTest::addRow("%s, 100,000 pictures", Editor)
+                << Kind << QStringLiteral("<img>").repeated(100000) << QStringLiteral("document.images.length") << 100000;
+        }
+    }
+    void heavyValidDocumentsLoad()
+    {
+        QFETCH(TKind, kind);
+        QFETCH(QString, html);
+        QFETCH(QString, count);
+        QFETCH(int, expected);
+        TSubject Subject(kind);
+        QVERIFY(Subject.Ready());
+        const QString Path = TempDir() + QStringLiteral("/heavy.html");
+        WriteFile(Path, Subject.FileBytes(html));
+        Subject.Load(Path);
+        QCOMPARE(Evaluate(Subject.Browser(), count).toInt(), expected);
+    }
+
+    void markupDepth_data()
+    {
+        QTest::addColumn<QByteArray>("markup");
+        QTest::addColumn<int>("depth");
+        QTest::addRow("nested elements") << QByteArray("<div><span><b>x</b></span></div><div></div>") << 3;
+        QTest::addRow("void and self-closed elements") << QByteArray("<div><img src=a><br><hr/><x-y/></div>") << 1;
+        QTest::addRow("end tags left out") << QByteArray("<ul><li>a<li>b<p>c<p>d<table><tr><td>e</table></ul>") << 2;
+        QTest::addRow("tags in comments and scripts")
+            << QByteArray("<!-- <div><div> --><script>'<div><div>'</script><style>a<b{}</style><div></div>") << 1;
+        QTest::addRow("'>' inside an attribute") << QByteArray("<div title=\"a>b\"><i>x</i></div>") << 2;
+        QTest::addRow("letter case") << QByteArray("<DIV><Div>x</DIV></div><div></div>") << 2;
+        QTest::addRow("UTF-16 bytes") << Utf16LE(QStringLiteral("<div><div></div></div>")) << 0;
+    }
+    void markupDepth()
+    {
+        QFETCH(QByteArray, markup);
+        QFETCH(int, depth);
+        QCOMPARE(MarkupDepth::Deepest(markup), depth);
+        QCOMPARE(MarkupDepth::Deepest(QString::fromLatin1(markup)), markup.contains('\0') ? 0 : depth);
     }
 
     void fileAtTheLimitLoads_data()
