@@ -3,14 +3,13 @@
 
 #include "engine/EngineErrors.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
 
-// Hands every write on to the file whole. A disk that fills up midway takes part of a write
-// without a word and refuses only the rest; Qt then reports the short write as an unknown error.
-// Writing the rest straight away makes the system say why (no space left on device), and the
-// reason is kept for the error that names the file.
+// Hands every write on to the file whole (FileSave::WriteAll), and keeps the system's reason
+// when one fails for the error that names the file: Qt reports a short write as an unknown error.
 class TWholeWrites : public QIODevice
 {
 public:
@@ -21,17 +20,11 @@ protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *AData, qint64 ASize) override
     {
-        qint64 Done = 0;
-        while (Done < ASize) {
-            const qint64 Count = FFile.write(AData + Done, ASize - Done);
-            if (Count <= 0) {
-                FFailure = FFile.errorString();
-                setErrorString(FFailure);
-                return -1;
-            }
-            Done += Count;
-        }
-        return Done;
+        FFailure = FileSave::WriteAll(&FFile, AData, ASize);
+        if (FFailure.isEmpty())
+            return ASize;
+        setErrorString(FFailure);
+        return -1;
     }
 
 private:
@@ -64,4 +57,26 @@ void FileSave::Atomically(const QString &AFileName, const QString &AShownName,
     // replace the old one.
     if (File.error() != QFileDevice::NoError || !File.commit())
         throw EWriteError::FromFile(AShownName, File.errorString());
+}
+
+QString FileSave::WriteAll(QIODevice *AStream, const char *AData, qint64 ASize)
+{
+    qint64 Done = 0;
+    while (Done < ASize) {
+        const qint64 Count = AStream->write(AData + Done, ASize - Done);
+        if (Count <= 0)
+            return AStream->errorString();
+        Done += Count;
+    }
+    return QString();
+}
+
+void FileSave::WriteWhole(QIODevice *AStream, const QByteArray &ABytes)
+{
+    const QString Failure = WriteAll(AStream, ABytes.constData(), ABytes.size());
+    if (Failure.isEmpty())
+        return;
+    if (const auto *File = qobject_cast<QFileDevice *>(AStream); File && !File->fileName().isEmpty())
+        throw EWriteError::FromFile(QFileInfo(File->fileName()).absoluteFilePath(), Failure);
+    throw EWriteError::FromStream(Failure);
 }

@@ -14,4 +14,12 @@ namespace FileSave {
 // it; an EWriteError that AWrite raises over such a failure is raised again naming the file and
 // the reason, any other exception passes through. The temporary file is removed in every case.
 void Atomically(const QString &AFileName, const QString &AShownName, const std::function<void(QIODevice *)> &AWrite);
+
+// Writes ASize bytes of AData to AStream, continuing short writes: a disk that fills up takes
+// part of a write without a word, and only the next write of the rest makes the system say why.
+// Returns that reason ("No space left on device"), or an empty text when all was written.
+QString WriteAll(QIODevice *AStream, const char *AData, qint64 ASize);
+// Writes ABytes whole to AStream or raises EWriteError with the system's reason, naming the file
+// when AStream is one.
+void WriteWhole(QIODevice *AStream, const QByteArray &ABytes);
 }

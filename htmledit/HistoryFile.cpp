@@ -3,6 +3,7 @@
 
 #include "engine/EngineErrors.h"
 #include "engine/ExceptionGuard.h"
+#include "engine/FileSave.h"
 #include "htmledit/Utf16Text.h"
 
 #include <QFile>
@@ -76,14 +77,12 @@ void THistoryFile::Write(const QString &AText)
     const QByteArray Bytes = Utf16Text::Encode(AText);
     // A device such as a pipe has no end to return to: the entry goes as it can.
     if (File.isSequential()) {
-        const QString Failure = WriteWhole(Bytes);
-        if (!Failure.isEmpty())
-            throw EWriteError::FromFile(ShownName, Failure);
+        FileSave::WriteWhole(&File, Bytes);
         return;
     }
     // The entry starts at the file's end as it is now, even if someone else appended meanwhile.
     const qint64 Start = File.size();
-    QString Failure = File.seek(Start) ? WriteWhole(Bytes) : File.errorString();
+    QString Failure = File.seek(Start) ? FileSave::WriteAll(&File, Bytes.constData(), Bytes.size()) : File.errorString();
     // Checked on the file itself: a reader must never meet half an entry.
     if (Failure.isEmpty() && (!File.flush() || File.size() != Start + Bytes.size()))
         Failure = QStringLiteral("The file holds %1 bytes after the entry instead of %2.")
@@ -95,18 +94,4 @@ void THistoryFile::Write(const QString &AText)
     if (!File.resize(Start) || !File.seek(Start))
         Failure += QStringLiteral(" The part written could not be taken back: %1").arg(File.errorString());
     throw EWriteError::FromFile(ShownName, Failure);
-}
-
-QString THistoryFile::WriteWhole(const QByteArray &ABytes)
-{
-    // A disk that fills up takes part of a write without a word; the next write of the rest
-    // makes the system say why.
-    qint64 Done = 0;
-    while (Done < ABytes.size()) {
-        const qint64 Count = FFileStream->write(ABytes.constData() + Done, ABytes.size() - Done);
-        if (Count <= 0)
-            return FFileStream->errorString();
-        Done += Count;
-    }
-    return QString();
 }

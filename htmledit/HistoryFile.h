@@ -44,9 +44,6 @@ protected:
     std::unique_ptr<QFile> FFileStream;
 
 private:
-    // Writes ABytes at the stream's position, continuing short writes; the system's reason when
-    // that fails, else empty.
-    QString WriteWhole(const QByteArray &ABytes);
     // The property as Qt writes it: see THistoryBase::SetActiveGuarded.
     void SetFilenameGuarded(const QString &AValue);
 };

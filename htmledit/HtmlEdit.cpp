@@ -150,8 +150,13 @@ void THtmlEdit::LoadFromStream(QIODevice *AHtmlStrem)
     if (Count > 0) {
         Bytes = AHtmlStrem->read(Count);
         // A stream that delivers less than it promised is reported, and the document stays.
-        if (Bytes.size() != Count)
-            throw EReadError::FromStream(QStringLiteral("%1 of %2 bytes could be read").arg(Bytes.size()).arg(Count));
+        if (Bytes.size() != Count) {
+            const QString Reason = QStringLiteral("%1 of %2 bytes could be read").arg(Bytes.size()).arg(Count);
+            if (const auto *File = qobject_cast<QFileDevice *>(AHtmlStrem))
+                throw EReadError::FromFile(QFileInfo(File->fileName()).absoluteFilePath(),
+                                           Reason + QStringLiteral(": ") + File->errorString());
+            throw EReadError::FromStream(Reason);
+        }
     }
     const QString Text = Utf16Text::Decode(Bytes);
     // Refused before the document changes: the engine needs minutes for one nested far too deep.
@@ -170,9 +175,7 @@ void THtmlEdit::SaveToFile(const QString &FileName)
 
 void THtmlEdit::SaveToStream(QIODevice *Stream)
 {
-    const QByteArray Bytes = Utf16Text::Encode(GetHTML());
-    if (Stream->write(Bytes) != Bytes.size())
-        throw EWriteError::FromStream(Stream->errorString());
+    FileSave::WriteWhole(Stream, Utf16Text::Encode(GetHTML()));
 }
 
 QString THtmlEdit::GetHTML()

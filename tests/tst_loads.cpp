@@ -99,6 +99,13 @@ public:
         else
             FEdit->SaveToFile(APath);
     }
+    void SaveTo(QIODevice *AStream)
+    {
+        if (FEditor)
+            FEditor->SaveToStream(AStream);
+        else
+            FEdit->SaveToStream(AStream);
+    }
     void SetMaxLoadSize(qint64 AValue) { Object()->setProperty("MaxLoadSize", AValue); }
     QString Body() { return BodyHTML(Browser()); }
 
@@ -285,6 +292,24 @@ private slots:
         QCOMPARE(MarkupDepth::Deepest(QString::fromLatin1(markup)), markup.contains('\0') ? 0 : depth);
     }
 
+    void failingReadOfTheApplicationsFileIsReported()
+    {
+        // The control hands the stream to the engine, which reads it after the blank page came:
+        // the document is gone, but the load must not pass for an empty document.
+        TSubject Subject(TKind::ZoHTMLEditor);
+        QVERIFY(Subject.Ready());
+        QFile File(QStringLiteral("/proc/self/mem"));
+        QVERIFY(File.open(QIODevice::ReadOnly));
+        auto *Editor = qobject_cast<TZoHTMLEditor *>(Subject.Object());
+        try {
+            Editor->LoadFromStream(&File);
+            QFAIL("the load did not fail");
+        } catch (const EReadError &Error) {
+            QVERIFY2(Error.Message().contains(QLatin1String("/proc/self/mem")), qPrintable(Error.Message()));
+            QVERIFY2(Error.Message().contains(QLatin1String("Input/output error")), qPrintable(Error.Message()));
+        }
+    }
+
     void fileAtTheLimitLoads_data()
     {
         QTest::addColumn<TKind>("kind");
@@ -349,11 +374,19 @@ private slots:
     void saveOnAFullDiskKeepsTheOldFile_data()
     {
         QTest::addColumn<TKind>("kind");
-        AddBothEditors("64 KB disk");
+        QTest::addColumn<bool>("stream");
+        for (const TKind Kind : {TKind::ZoHTMLEditor, TKind::HtmlEdit}) {
+            const char *Editor = Kind == TKind::ZoHTMLEditor ? "TZoHTMLEditor" : "THtmlEdit";
+            QTest::addRow("%s, SaveToFile", Editor) << Kind << false;
+            // The application's own file: it is the application's to keep, the error still says
+            // which file and why.
+            QTest::addRow("%s, SaveToStream into a file", Editor) << Kind << true;
+        }
     }
     void saveOnAFullDiskKeepsTheOldFile()
     {
         QFETCH(TKind, kind);
+        QFETCH(bool, stream);
         TSmallDisk Disk("64k");
         if (Disk.Path().isEmpty())
             QSKIP(qPrintable(Disk.Reason()));
@@ -364,12 +397,20 @@ private slots:
         // Larger than the disk in either editor's encoding.
         Subject.Show(QStringLiteral("<p>") + QString(100000, QLatin1Char('x')) + QStringLiteral("</p>"));
         try {
-            Subject.Save(Path);
+            if (stream) {
+                QFile File(Path);
+                QVERIFY(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                Subject.SaveTo(&File);
+            } else {
+                Subject.Save(Path);
+            }
             QFAIL("the save did not fail");
         } catch (const EWriteError &Error) {
             QVERIFY2(Error.Message().contains(Path), qPrintable(Error.Message()));
             QVERIFY2(Error.Message().contains(QLatin1String("No space left on device")), qPrintable(Error.Message()));
         }
+        if (stream)
+            return;
         QCOMPARE(ReadFile(Path), QByteArray("old content"));
         QCOMPARE(QDir(Disk.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("document.html")});
     }

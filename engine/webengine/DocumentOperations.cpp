@@ -4,6 +4,7 @@
 #include "engine/EngineErrors.h"
 #include "engine/ExceptionGuard.h"
 #include "engine/FileRead.h"
+#include "engine/FileSave.h"
 #include "engine/webengine/EngineDialogs.h"
 
 #include <QFile>
@@ -169,9 +170,7 @@ void TDocumentOperations::Save(QIODevice *AStream, bool AClearDirty, int AGenera
 {
     if (!AStream)
         return;
-    const QByteArray Bytes = Serialize(AGeneration);
-    if (AStream->write(Bytes) != Bytes.size())
-        throw EWriteError::FromStream(AStream->errorString());
+    FileSave::WriteWhole(AStream, Serialize(AGeneration));
     if (AClearDirty)
         FTransport.ClearDirty();
 }
@@ -185,7 +184,13 @@ void TDocumentOperations::Load(QIODevice *AStream)
         LocalFile = QFileInfo(File->fileName()).absoluteFilePath();
     else if (auto *Loaded = qobject_cast<TLoadedFile *>(AStream))
         LocalFile = QFileInfo(Loaded->FileName()).absoluteFilePath();
-    const QUrl Published = FTransport.Publish(AStream->readAll(), LocalFile);
+    // A file whose read fails must not pass for an empty document.
+    auto *File = qobject_cast<QFileDevice *>(AStream);
+    const bool Clean = File && File->error() == QFileDevice::NoError;
+    const QByteArray Bytes = AStream->readAll();
+    if (Clean && File->error() != QFileDevice::NoError)
+        throw EReadError::FromFile(LocalFile.isEmpty() ? File->fileName() : LocalFile, File->errorString());
+    const QUrl Published = FTransport.Publish(Bytes, LocalFile);
     // A hidden page lays out a large document several times faster than a shown one.
     FTransport.Page()->setVisible(false);
     FTransport.Load(Published);
