@@ -127,7 +127,8 @@ public:
     bool IsUnderLine() const { return FIsUnderLine; }
 
 Q_SIGNALS:
-    // How far a file load has come, 0 to 100; told only for loads that take a while.
+    // How far LoadFromFile has come with a large file (over 4 MB), 0 to 100: reading the file
+    // is the first half, 100 comes once the page holds the document.
     void loadProgress(int AProgress);
 
 protected:

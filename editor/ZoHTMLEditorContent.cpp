@@ -70,9 +70,9 @@ void TZoHTMLEditor::LoadFromFile(const QString &AFileName)
         return;
     // The whole file is read before the page is touched: a file that cannot be read (a folder, a
     // pipe, a device, too large, a failing disk) costs the user nothing but the error.
-    TLoadedFile Content(AFileName, FileRead::WholeFile(AFileName, NativeName(AFileName), FMaxLoadSize,
-                                                       [this](int AProgress) { emit loadProgress(AProgress); }));
-    LoadFromStream(&Content);
+    FileRead::LoadWhole(
+        AFileName, NativeName(AFileName), FMaxLoadSize, [this](int AProgress) { emit loadProgress(AProgress); },
+        [this](QIODevice *AContent) { LoadFromStream(AContent); });
 }
 
 void TZoHTMLEditor::Edit(const QString &Text, bool AutoEdit)

@@ -125,3 +125,16 @@ QByteArray FileRead::WholeFile(const QString &AFileName, const QString &AShownNa
     Bytes.resize(Total);
     return Bytes;
 }
+
+void FileRead::LoadWhole(const QString &AFileName, const QString &AShownName, qint64 AMaxSize,
+                         const std::function<void(int)> &AProgress, const std::function<void(QIODevice *)> &ALoad)
+{
+    bool Told = false;
+    TLoadedFile Content(AFileName, WholeFile(AFileName, AShownName, AMaxSize, [&](int AShare) {
+                            Told = true;
+                            AProgress(AShare / 2);
+                        }));
+    ALoad(&Content);
+    if (Told)
+        AProgress(100);
+}

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class QIODevice;
+
 // A file's content read into memory, opened for reading, that still knows the file it came
 // from: the engine resolves the document's relative links beside that file.
 class TLoadedFile : public QBuffer
@@ -32,6 +34,12 @@ constexpr qint64 DefaultMaxLoadSize = qint64(512) * 1024 * 1024;
 // reason. AProgress, when given, hears the share read so far (0 to 100) while a large file is read.
 QByteArray WholeFile(const QString &AFileName, const QString &AShownName, qint64 AMaxSize,
                      const std::function<void(int)> &AProgress = {});
+
+// Reads AFileName as WholeFile does, then hands the content to ALoad as a TLoadedFile. For a
+// large file AProgress hears how far the load has come: reading is the first half, 100 comes
+// once ALoad has returned.
+void LoadWhole(const QString &AFileName, const QString &AShownName, qint64 AMaxSize,
+               const std::function<void(int)> &AProgress, const std::function<void(QIODevice *)> &ALoad);
 
 // The message part that refuses AByteCount bytes over the limit AMaxSize.
 QString TooLargeReason(qint64 AByteCount, qint64 AMaxSize);

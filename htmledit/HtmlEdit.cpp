@@ -129,9 +129,9 @@ void THtmlEdit::LoadFromFile(const QString &AFileName)
         return;
     // Read whole before the document is touched: a folder, a pipe, a device, a file over the
     // limit or a failing read raise their error and the document stays.
-    TLoadedFile Content(AFileName, FileRead::WholeFile(AFileName, QFileInfo(AFileName).absoluteFilePath(), FMaxLoadSize,
-                                                       [this](int AProgress) { emit loadProgress(AProgress); }));
-    LoadFromStream(&Content);
+    FileRead::LoadWhole(
+        AFileName, QFileInfo(AFileName).absoluteFilePath(), FMaxLoadSize, [this](int AProgress) { emit loadProgress(AProgress); },
+        [this](QIODevice *AContent) { LoadFromStream(AContent); });
 }
 
 void THtmlEdit::Open(const QString &AFileName)

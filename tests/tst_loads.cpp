@@ -368,6 +368,7 @@ private slots:
         for (const QList<QVariant> &Signal : Progress)
             Values << Signal.at(0).toInt();
         QVERIFY2(std::is_sorted(Values.begin(), Values.end()), qPrintable(QString::number(Values.size())));
+        QVERIFY2(Values.first() <= 50, qPrintable(QString::number(Values.first()))); // told while reading
         QCOMPARE(Values.last(), 100);
     }
 
