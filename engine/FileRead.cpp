@@ -106,7 +106,8 @@ QByteArray FileRead::WholeFile(const QString &AFileName, const QString &AShownNa
     for (;;) {
         // A file that grows while it is read may still not pass the limit.
         const qint64 Wanted = Total < Expected ? qMin(ChunkSize, Expected - Total) : TailSize;
-        const qint64 Piece = qMin(Wanted, AMaxSize - Total + 1);
+        const qint64 Room = AMaxSize - Total;
+        const qint64 Piece = Room < Wanted ? Room + 1 : Wanted;
         Bytes.resize(Total + Piece);
         const ssize_t Count = ::read(File.Handle, Bytes.data() + Total, size_t(Piece));
         if (Count < 0) {
@@ -132,9 +133,10 @@ void FileRead::LoadWhole(const QString &AFileName, const QString &AShownName, qi
     bool Told = false;
     TLoadedFile Content(AFileName, WholeFile(AFileName, AShownName, AMaxSize, [&](int AShare) {
                             Told = true;
-                            AProgress(AShare / 2);
+                            if (AProgress)
+                                AProgress(AShare / 2);
                         }));
     ALoad(&Content);
-    if (Told)
+    if (Told && AProgress)
         AProgress(100);
 }
