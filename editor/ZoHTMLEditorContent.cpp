@@ -36,9 +36,9 @@ void TZoHTMLEditor::LoadFromStream(QIODevice *AStream)
         throw EReadError::FromStream(QStringLiteral("the stream is not open for reading"));
     if (!AStream->isSequential() && AStream->size() > FMaxLoadSize)
         throw EReadError::FromStream(FileRead::TooLargeReason(AStream->size(), FMaxLoadSize));
-    // Content already in memory (a file read whole, a string) is looked at before the page changes:
-    // the engine needs minutes for a document nested far too deep. A stream of the application's
-    // goes to the engine unread.
+    // Content already in memory (a file read whole, a string) is looked at before the page
+    // changes: the engine needs a minute or more for a document nested far too deep. A stream of
+    // the application's goes to the engine unread.
     if (const auto *Buffer = qobject_cast<QBuffer *>(AStream)) {
         const auto *Loaded = qobject_cast<TLoadedFile *>(AStream);
         MarkupDepth::Check(Buffer->data(), Loaded ? NativeName(Loaded->FileName()) : QString());

@@ -159,7 +159,8 @@ void THtmlEdit::LoadFromStream(QIODevice *AHtmlStrem)
         }
     }
     const QString Text = Utf16Text::Decode(Bytes);
-    // Refused before the document changes: the engine needs minutes for one nested far too deep.
+    // Refused before the document changes: the engine needs a minute or more for one nested far
+    // too deep.
     const auto *Loaded = qobject_cast<TLoadedFile *>(AHtmlStrem);
     MarkupDepth::Check(Text, Loaded ? QFileInfo(Loaded->FileName()).absoluteFilePath() : QString());
     CurrentDocument()->Invoke(QStringLiteral("close"), {});
