@@ -5,6 +5,7 @@
 #include "editor/StringList.h"
 #include "editor/ZoHTMLEditorCommand.h"
 #include "engine/EngineBackend.h"
+#include "engine/FileRead.h"
 
 #include <QColor>
 #include <QList>
@@ -53,6 +54,8 @@ class TZoHTMLEditor : public QWidget
     Q_PROPERTY(bool Bold READ IsBold NOTIFY commandStateChanged STORED false)
     Q_PROPERTY(bool Italic READ IsItalic NOTIFY commandStateChanged STORED false)
     Q_PROPERTY(bool UnderLine READ IsUnderLine NOTIFY commandStateChanged STORED false)
+    // The largest file LoadFromFile reads, in bytes (512 MB unless set).
+    Q_PROPERTY(qint64 MaxLoadSize READ MaxLoadSize WRITE SetMaxLoadSize)
 
 public:
     // Creates the control with its browser filling it, starts loading a blank page without
@@ -259,6 +262,10 @@ public:
     void SetCharSet(const QString &AValue);
     // Raised after every refresh of the formatting flags, with the control as sender.
     TNotifyEvent OnCommandChange;
+    // Loads refuse a larger file (or a stream of known larger size) with an error that names the
+    // limit, and the shown document stays.
+    qint64 MaxLoadSize() const { return FMaxLoadSize; }
+    void SetMaxLoadSize(qint64 AValue) { FMaxLoadSize = qMax<qint64>(0, AValue); }
 
     // The embedded browser control.
     TWebBrowser *HTMLEditor() const { return FHTMLEditor; }
@@ -295,6 +302,9 @@ signals:
     void selectionChanged();
     // A load from a file or stream, or a navigation, has ended.
     void loadFinished(bool AOk);
+    // How far LoadFromFile has come with a large file (over 4 MB), 0 to 100: reading the file
+    // is the first half, 100 comes once the page holds the document.
+    void loadProgress(int AProgress);
 
 protected:
     // Whether the browser holds a document now.
@@ -350,6 +360,7 @@ private:
     bool FIsBulletedList = false;
     bool FIsUnderLine = false;
     QString FCharSet;
+    qint64 FMaxLoadSize = FileRead::DefaultMaxLoadSize;
     // Every object whose signals were connected to this control, bound now or earlier: their
     // connections are cut first thing in the destructor, so that an object destroyed with the
     // control (a button inside it) cannot call back into a half-destroyed control.

@@ -5,6 +5,7 @@
 #include "engine/EventWait.h"
 #include "engine/ExceptionGuard.h"
 #include "engine/FileSave.h"
+#include "engine/MarkupDepth.h"
 #include "engine/WebBrowser.h"
 
 #include <QBuffer>
@@ -33,6 +34,15 @@ void TZoHTMLEditor::LoadFromStream(QIODevice *AStream)
     // cost the user the document.
     if (!AStream->isReadable())
         throw EReadError::FromStream(QStringLiteral("the stream is not open for reading"));
+    if (!AStream->isSequential() && AStream->size() > FMaxLoadSize)
+        throw EReadError::FromStream(FileRead::TooLargeReason(AStream->size(), FMaxLoadSize));
+    // Content already in memory (a file read whole, a string) is looked at before the page
+    // changes: the engine needs a minute or more for a document nested far too deep. A stream of
+    // the application's goes to the engine unread.
+    if (const auto *Buffer = qobject_cast<QBuffer *>(AStream)) {
+        const auto *Loaded = qobject_cast<TLoadedFile *>(AStream);
+        MarkupDepth::Check(Buffer->data(), Loaded ? NativeName(Loaded->FileName()) : QString());
+    }
     FHTMLEditor->Navigate(QStringLiteral("about:blank"));
     if (!HasDocument())
         return;
@@ -56,13 +66,13 @@ void TZoHTMLEditor::LoadFromStream(QIODevice *AStream)
 
 void TZoHTMLEditor::LoadFromFile(const QString &AFileName)
 {
-    const QFileInfo Info(AFileName);
-    if (!Info.exists() || Info.isDir())
+    if (!QFileInfo::exists(AFileName))
         return;
-    QFile File(AFileName);
-    if (!File.open(QIODevice::ReadOnly))
-        throw EFOpenError(NativeName(AFileName), File.errorString());
-    LoadFromStream(&File);
+    // The whole file is read before the page is touched: a file that cannot be read (a folder, a
+    // pipe, a device, too large, a failing disk) costs the user nothing but the error.
+    FileRead::LoadWhole(
+        AFileName, NativeName(AFileName), FMaxLoadSize, [this](int AProgress) { emit loadProgress(AProgress); },
+        [this](QIODevice *AContent) { LoadFromStream(AContent); });
 }
 
 void TZoHTMLEditor::Edit(const QString &Text, bool AutoEdit)

@@ -42,6 +42,11 @@ EReadError EReadError::FromStream(const QString &AReason)
     return EReadError(QStringLiteral("Stream read error: %1").arg(AReason));
 }
 
+EReadError EReadError::FromFile(const QString &AFileName, const QString &AReason)
+{
+    return EReadError(QStringLiteral("Cannot read file \"%1\". %2").arg(AFileName, AReason));
+}
+
 EWriteError EWriteError::FromStream(const QString &AReason)
 {
     return EWriteError(QStringLiteral("Stream write error: %1").arg(AReason));

@@ -88,6 +88,7 @@ public:
     using EStreamError::EStreamError;
     // The message: Stream read error, followed by AReason.
     static EReadError FromStream(const QString &AReason);
+    static EReadError FromFile(const QString &AFileName, const QString &AReason);
 };
 
 // A stream or file that does not take everything written to it (a full disk, say).

@@ -3,6 +3,7 @@
 
 #include "engine/EngineErrors.h"
 #include "engine/ExceptionGuard.h"
+#include "engine/FileSave.h"
 #include "htmledit/Utf16Text.h"
 
 #include <QFile>
@@ -71,7 +72,26 @@ void THistoryFile::Write(const QString &AText)
     // Active without a file: the activation failed, and the entry goes nowhere.
     if (!FFileStream)
         return;
+    QFile &File = *FFileStream;
+    const QString ShownName = QFileInfo(File.fileName()).absoluteFilePath();
     const QByteArray Bytes = Utf16Text::Encode(AText);
-    if (FFileStream->write(Bytes) != Bytes.size())
-        throw EWriteError::FromStream(FFileStream->errorString());
+    // A device such as a pipe has no end to return to: the entry goes as it can.
+    if (File.isSequential()) {
+        FileSave::WriteWhole(&File, Bytes);
+        return;
+    }
+    // The entry starts at the file's end as it is now, even if someone else appended meanwhile.
+    const qint64 Start = File.size();
+    QString Failure = File.seek(Start) ? FileSave::WriteAll(&File, Bytes.constData(), Bytes.size()) : File.errorString();
+    // Checked on the file itself: a reader must never meet half an entry.
+    if (Failure.isEmpty() && (!File.flush() || File.size() != Start + Bytes.size()))
+        Failure = QStringLiteral("The file holds %1 bytes after the entry instead of %2.")
+                      .arg(File.size())
+                      .arg(Start + Bytes.size());
+    if (Failure.isEmpty())
+        return;
+    // A torn entry is taken back whole, so the log holds whole entries only.
+    if (!File.resize(Start) || !File.seek(Start))
+        Failure += QStringLiteral(" The part written could not be taken back: %1").arg(File.errorString());
+    throw EWriteError::FromFile(ShownName, Failure);
 }

@@ -17,8 +17,11 @@ class QFile;
 //
 // Failures: a file that cannot be opened or created raises EFOpenError or EFCreateError naming
 // the file and the system's reason; the log then reads active but holds no file, and Write
-// writes nowhere until the log is switched off and on again or gets a new Filename. A failing
-// write raises EWriteError and the log stays active. Destroying an active log closes its file.
+// writes nowhere until the log is switched off and on again or gets a new Filename. Each entry is
+// written whole or not at all: it is written, flushed and the file's size checked, and a failing
+// write (a full disk, say) is cut back to where the entry started before EWriteError, naming the
+// file and the system's reason, is raised; the log stays active. Destroying an active log closes
+// its file.
 class THistoryFile : public THistoryBase
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "engine/EventWait.h"
 #include "engine/ExceptionGuard.h"
 #include "engine/FileSave.h"
+#include "engine/MarkupDepth.h"
 #include "htmledit/Utf16Text.h"
 
 #include <QApplication>
@@ -124,12 +125,13 @@ void THtmlEdit::Insert(const QString &AMessage)
 
 void THtmlEdit::LoadFromFile(const QString &AFileName)
 {
-    if (!QFileInfo(AFileName).isFile())
+    if (!QFileInfo::exists(AFileName))
         return;
-    QFile File(AFileName);
-    if (!File.open(QIODevice::ReadOnly))
-        throw EFOpenError(QFileInfo(AFileName).absoluteFilePath(), File.errorString());
-    LoadFromStream(&File);
+    // Read whole before the document is touched: a folder, a pipe, a device, a file over the
+    // limit or a failing read raise their error and the document stays.
+    FileRead::LoadWhole(
+        AFileName, QFileInfo(AFileName).absoluteFilePath(), FMaxLoadSize, [this](int AProgress) { emit loadProgress(AProgress); },
+        [this](QIODevice *AContent) { LoadFromStream(AContent); });
 }
 
 void THtmlEdit::Open(const QString &AFileName)
@@ -142,14 +144,25 @@ void THtmlEdit::LoadFromStream(QIODevice *AHtmlStrem)
     // Everything from the current position on; a device without a size gives what it has.
     const qint64 Count = AHtmlStrem->isSequential() ? AHtmlStrem->bytesAvailable()
                                                     : AHtmlStrem->size() - AHtmlStrem->pos();
+    if (Count > FMaxLoadSize)
+        throw EReadError::FromStream(FileRead::TooLargeReason(Count, FMaxLoadSize));
     QByteArray Bytes;
     if (Count > 0) {
         Bytes = AHtmlStrem->read(Count);
         // A stream that delivers less than it promised is reported, and the document stays.
-        if (Bytes.size() != Count)
-            throw EReadError::FromStream(QStringLiteral("%1 of %2 bytes could be read").arg(Bytes.size()).arg(Count));
+        if (Bytes.size() != Count) {
+            const QString Reason = QStringLiteral("%1 of %2 bytes could be read").arg(Bytes.size()).arg(Count);
+            if (const auto *File = qobject_cast<QFileDevice *>(AHtmlStrem))
+                throw EReadError::FromFile(QFileInfo(File->fileName()).absoluteFilePath(),
+                                           Reason + QStringLiteral(": ") + File->errorString());
+            throw EReadError::FromStream(Reason);
+        }
     }
     const QString Text = Utf16Text::Decode(Bytes);
+    // Refused before the document changes: the engine needs a minute or more for one nested far
+    // too deep.
+    const auto *Loaded = qobject_cast<TLoadedFile *>(AHtmlStrem);
+    MarkupDepth::Check(Text, Loaded ? QFileInfo(Loaded->FileName()).absoluteFilePath() : QString());
     CurrentDocument()->Invoke(QStringLiteral("close"), {});
     CurrentDocument()->Invoke(QStringLiteral("clear"), {});
     CurrentDocument()->Invoke(QStringLiteral("write"), {Text});
@@ -170,9 +183,7 @@ void THtmlEdit::SaveToFile(const QString &FileName)
 
 void THtmlEdit::SaveToStream(QIODevice *Stream)
 {
-    const QByteArray Bytes = Utf16Text::Encode(GetHTML());
-    if (Stream->write(Bytes) != Bytes.size())
-        throw EWriteError::FromStream(Stream->errorString());
+    FileSave::WriteWhole(Stream, Utf16Text::Encode(GetHTML()));
     SetModified(false);
 }
 

@@ -1,6 +1,7 @@
 // THtmlEdit: the self-contained WYSIWYG document editor component, and its event types.
 #pragma once
 
+#include "engine/FileRead.h"
 #include "engine/WebBrowser.h"
 #include "htmledit/EditCommander.h"
 #include "htmledit/HistoryBase.h"
@@ -51,6 +52,8 @@ class THtmlEdit : public TWebBrowser
     Q_PROPERTY(QString ImageFolder READ ImageFolder WRITE SetImageFolder)
     Q_PROPERTY(QString Text READ GetTextGuarded NOTIFY contentsChanged STORED false)
     Q_PROPERTY(QMenu *PopupMenu READ PopupMenu WRITE SetPopupMenu)
+    // The largest file LoadFromFile reads, in bytes (512 MB unless set).
+    Q_PROPERTY(qint64 MaxLoadSize READ MaxLoadSize WRITE SetMaxLoadSize)
 
 public:
     // How long construction waits for the blank document, in milliseconds.
@@ -165,6 +168,11 @@ public:
     // Sets PopupMenu.
     void SetPopupMenu(QMenu *AValue) { FPopupMenu = AValue; }
 
+    // Loads refuse a larger file or stream with an error that names the limit, and the document
+    // stays as it was.
+    qint64 MaxLoadSize() const { return FMaxLoadSize; }
+    void SetMaxLoadSize(qint64 AValue) { FMaxLoadSize = qMax<qint64>(0, AValue); }
+
     // Kept for the application; the component never calls it.
     TOnKeyHyperlink OnKeyHyperlink;
     // Kept for the application; the component never calls it.
@@ -172,6 +180,11 @@ public:
 
     // The text New writes: eight lines, each ended by CR LF.
     static QString NewDocumentTemplate();
+
+Q_SIGNALS:
+    // How far LoadFromFile has come with a large file (over 4 MB), 0 to 100: reading the file
+    // is the first half, 100 comes once the page holds the document.
+    void loadProgress(int AProgress);
 
 protected:
     // A message hook for the application's message loop: a right-button-down over the engine's
@@ -199,4 +212,5 @@ private:
     bool FReadOnly = false;
     QString FCharSet;
     QPointer<QMenu> FPopupMenu;
+    qint64 FMaxLoadSize = FileRead::DefaultMaxLoadSize;
 };

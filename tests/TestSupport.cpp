@@ -6,10 +6,17 @@
 
 #include <QBuffer>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 std::shared_ptr<TWebEngineBackend> BackendOf(TWebBrowser *ABrowser)
@@ -124,6 +131,28 @@ QString TestSupport::TempDir()
 {
     static QTemporaryDir Dir;
     return Dir.path();
+}
+
+TestSupport::TSmallDisk::TSmallDisk(const char *ASize)
+{
+    static int Count = 0;
+    FPath = TempDir() + QStringLiteral("/small-disk-%1").arg(++Count);
+    if (::geteuid() != 0) {
+        FReason = QStringLiteral("mounting a small file system needs the super-user");
+        return;
+    }
+    QDir().mkpath(FPath);
+    const QByteArray Options = QByteArray("size=") + ASize;
+    FMounted = ::mount("tmpfs", QFile::encodeName(FPath).constData(), "tmpfs", 0, Options.constData()) == 0;
+    if (!FMounted)
+        FReason = QStringLiteral("mounting a small file system failed: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+TestSupport::TSmallDisk::~TSmallDisk()
+{
+    // Detached, so that a file a failed test left open cannot keep the mount.
+    if (FMounted)
+        ::umount2(QFile::encodeName(FPath).constData(), MNT_DETACH);
 }
 
 QString TestSupport::RenderSignature(TWebBrowser *ABrowser)

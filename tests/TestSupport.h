@@ -51,4 +51,22 @@ QStringList &CapturedErrors();
 void CaptureErrors();
 // A directory for the test's files that is removed when the process ends.
 QString TempDir();
+// A small file system (tmpfs of ASize, "64k" say) mounted on a new folder while the object
+// lives, for tests of a full disk. Mounting needs the super-user: otherwise, or when the mount
+// fails, Path is empty and Reason says why.
+class TSmallDisk
+{
+public:
+    explicit TSmallDisk(const char *ASize);
+    ~TSmallDisk();
+    TSmallDisk(const TSmallDisk &) = delete;
+    TSmallDisk &operator=(const TSmallDisk &) = delete;
+    QString Path() const { return FMounted ? FPath : QString(); }
+    QString Reason() const { return FReason; }
+
+private:
+    QString FPath;
+    QString FReason;
+    bool FMounted = false;
+};
 }

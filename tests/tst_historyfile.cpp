@@ -154,6 +154,37 @@ private slots:
         QVERIFY(Log.Active());
     }
 
+    void fullDiskLeavesOnlyWholeEntries()
+    {
+        TSmallDisk Disk("64k");
+        if (Disk.Path().isEmpty())
+            QSKIP(qPrintable(Disk.Reason()));
+        const QString Path = Disk.Path() + QStringLiteral("/history.log");
+        THistoryFile Log;
+        Log.SetFilename(Path);
+        Log.SetActive(true);
+        // 20,000 bytes each: the disk takes a few whole ones, then part of the next.
+        const QByteArray EntryBytes = QByteArray("e\0", 2).repeated(10000);
+        const QString Entry(10000, QLatin1Char('e'));
+        int Written = 0;
+        QString Message;
+        for (; Written < 10 && Message.isEmpty(); ++Written) {
+            try {
+                Log.Write(Entry);
+            } catch (const EWriteError &Error) {
+                Message = Error.Message();
+                --Written;
+            }
+        }
+        QVERIFY2(Written > 0 && Written < 10, qPrintable(QString::number(Written)));
+        QVERIFY2(Message.contains(Path) && Message.contains(QLatin1String("No space left on device")), qPrintable(Message));
+        QVERIFY(Log.Active());
+        QCOMPARE(ReadAll(Path), EntryBytes.repeated(Written));
+        // The log goes on: an entry that fits follows the last whole one directly.
+        Log.Write(QStringLiteral("ok"));
+        QCOMPARE(ReadAll(Path), EntryBytes.repeated(Written) + QByteArray("o\0k\0", 4));
+    }
+
     void secondLogOnTheSameFileIsRefused()
     {
         const QString Path = NewPath();

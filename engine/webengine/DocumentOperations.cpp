@@ -4,6 +4,8 @@
 #include "engine/EngineErrors.h"
 #include "engine/EventWait.h"
 #include "engine/ExceptionGuard.h"
+#include "engine/FileRead.h"
+#include "engine/FileSave.h"
 #include "engine/webengine/EngineDialogs.h"
 
 #include <QElapsedTimer>
@@ -175,9 +177,7 @@ void TDocumentOperations::Save(QIODevice *AStream, bool AClearDirty, int AGenera
 {
     if (!AStream)
         return;
-    const QByteArray Bytes = Serialize(AGeneration);
-    if (AStream->write(Bytes) != Bytes.size())
-        throw EWriteError::FromStream(AStream->errorString());
+    FileSave::WriteWhole(AStream, Serialize(AGeneration));
     if (AClearDirty)
         FTransport.ClearDirty();
 }
@@ -189,7 +189,15 @@ void TDocumentOperations::Load(QIODevice *AStream)
     QString LocalFile;
     if (auto *File = qobject_cast<QFile *>(AStream))
         LocalFile = QFileInfo(File->fileName()).absoluteFilePath();
-    const QUrl Published = FTransport.Publish(AStream->readAll(), LocalFile);
+    else if (auto *Loaded = qobject_cast<TLoadedFile *>(AStream))
+        LocalFile = QFileInfo(Loaded->FileName()).absoluteFilePath();
+    // A file whose read fails must not pass for an empty document.
+    auto *File = qobject_cast<QFileDevice *>(AStream);
+    const bool Clean = File && File->error() == QFileDevice::NoError;
+    const QByteArray Bytes = AStream->readAll();
+    if (Clean && File->error() != QFileDevice::NoError)
+        throw EReadError::FromFile(LocalFile.isEmpty() ? File->fileName() : LocalFile, File->errorString());
+    const QUrl Published = FTransport.Publish(Bytes, LocalFile);
     // A hidden page lays out a large document several times faster than a shown one.
     FTransport.Page()->setVisible(false);
     FTransport.Load(Published);
