@@ -56,10 +56,11 @@
   }
   function justify(range, align) {
     const { units, restore } = paragraphsOf(range, endParagraphStart(range));
-    // Every selected paragraph ends with this alignment and no other.
+    // Every selected paragraph ends with this alignment and no other; whether all the selection
+    // shows it is read afresh, since a control such as a button aligns its own text.
     const states = {};
     for (const [name, a] of [['justifyleft', 'left'], ['justifycenter', 'center'], ['justifyright', 'right'],
-                             ['justifyfull', 'justify']]) states[name] = a === align;
+                             ['justifyfull', 'justify']]) if (a !== align) states[name] = false;
     // Every style is read before the first change.
     const cache = new Map();
     const changing = units.filter((u) => {
@@ -94,10 +95,13 @@
     walker.currentNode = start;
     let lastParent = null, seen = false;
     for (let n = start; n && n !== stop; n = walker.nextNode()) {
-      if (!isSubstance(n) || isBreak(n)) continue;
-      const parent = n.nodeType === 3 ? n.parentElement : n;
+      // Text decides: a control or a picture shows no alignment of its own.
+      if (n.nodeType !== 3 || !isSubstance(n)) continue;
+      const parent = n.parentElement;
       if (parent === lastParent) continue;
       lastParent = parent;
+      // The choices of a list box are drawn by the control, not laid out as text.
+      if (parent.closest('select, option, textarea')) continue;
       seen = true;
       if (alignmentOf(parent) !== align) return false;
     }

@@ -27,6 +27,15 @@
   const VOID_BLOCKS = new Set(['HR', 'COL', 'COLGROUP']);
   const INDENT_STYLE = 'margin: 0 0 0 40px; border: none; padding: 0px;';
   const COLLAPSIBLE = zf.COLLAPSIBLE;
+  const LOCKED_SELECTOR = '[contenteditable="false"]';
+  const BLOCK_SELECTOR = zf.BLOCK_TAGS.map((t) => t.toLowerCase()).join(',');
+  // What ends a paragraph inside its inline elements besides a line break: for indents and
+  // alignments a block or a part that cannot be edited. A list takes both in with the inline
+  // element around them, as the engine's command does, and makes one item of all.
+  const ENDS = {
+    withBlocks: { holds: BLOCK_SELECTOR + ',' + LOCKED_SELECTOR, cuts: 'br,' + BLOCK_SELECTOR + ',' + LOCKED_SELECTOR },
+    lines: { holds: null, cuts: 'br' },
+  };
 
   function isBlock(node) {
     return node.nodeType === 1 && BLOCK_TAGS.has(node.tagName);
@@ -85,7 +94,7 @@
   // container), the first and last of the container's children that make it, and whether it is
   // all the container holds. Also the points that put the selection back afterwards. A node given
   // as through is taken with its paragraph wherever the selection ends.
-  function paragraphsOf(range, through) {
+  function paragraphsOf(range, through, ends = ENDS.withBlocks) {
     const root = document.body;
     const units = [];
     const runOf = new Map();
@@ -99,13 +108,32 @@
       : range.endContainer.nodeType === 3 ? range.endContainer
       : range.endContainer.childNodes[range.endOffset] || followingNode(range.endContainer, root);
     if (!start || !root.contains(start)) return { units, restore: () => null };
-    splitAtBreaks(start, stop, root);
+    // The selection's ends are read before the inline elements are split: a live range loses an
+    // end whose node moves.
+    const sc = range.startContainer, so = range.startOffset, ec = range.endContainer, eo = range.endOffset;
+    const startText = sc.nodeType === 3, endText = ec.nodeType === 3;
+    // A start in white space that follows inline content lies where the reader sees the caret: at
+    // the end of that content, in its paragraph.
+    if (start === range.startContainer && COLLAPSIBLE.test(start.data)) {
+      const before = previousMeaningful(start);
+      if (before && !isBlock(before) && !isBreak(before) && !endsWithBreak(before) && !holdsBoundary(before, ends))
+        start = before;
+    }
+    splitAtBreaks(start, stop, root, ends);
     const walker = document.createTreeWalker(root, NodeFilter.SHOW_ALL);
     walker.currentNode = start;
     let firstLeaf = null, lastLeaf = null, lastTop = null, hidden = false;
     for (let n = start, past = false; n; n = walker.nextNode()) {
       if (n === stop) past = true;
       if (past && (!hidden || units.length > 0)) break;
+      if (isLocked(n)) {
+        // What the user cannot edit is no paragraph, nor is anything inside it.
+        if (stop && n.contains(stop)) past = true;
+        let last = n;
+        while (last.lastChild) last = last.lastChild;
+        walker.currentNode = last;
+        continue;
+      }
       if (isEmptyBlock(n) && !runOf.has(n)) {
         if (!isRendered(n)) { hidden = true; continue; }
         // An empty paragraph is still one: a list gives it an item, an outdent takes it out.
@@ -127,10 +155,8 @@
       if (!isBreak(n)) { if (!firstLeaf) firstLeaf = n; lastLeaf = n; }
       if (top === lastTop || runOf.has(top)) { lastTop = top; continue; }
       lastTop = top;
-      units.push(runAround(top, container, runOf));
+      units.push(runAround(top, container, runOf, ends));
     }
-    const sc = range.startContainer, so = range.startOffset, ec = range.endContainer, eo = range.endOffset;
-    const startText = sc.nodeType === 3, endText = ec.nodeType === 3;
     const restore = () => {
       const a = startText ? sc : firstLeaf, b = endText ? ec : lastLeaf;
       if (!a || !b || !a.isConnected || !b.isConnected) return null;
@@ -145,29 +171,54 @@
   }
   // Whether the element has a box the reader sees (not display: none, nor inside such).
   function isRendered(element) { return element.getClientRects().length > 0; }
-  // A line break nested in inline elements ends its paragraph there: the inline elements of the
-  // selection's paragraphs are split after every break inside them, so that each line is a run
-  // of its own. Nodes move, none is recreated, and the order of the content stays.
-  function splitAtBreaks(start, stop, root) {
+  // A line break nested in inline elements ends its paragraph there, and a block or a part that
+  // cannot be edited inside them ends the paragraphs on either side: the inline elements of the
+  // selection's paragraphs are split after every such break and around every such block or part,
+  // so that each line is a run of its own. Nodes move, none is recreated, and the order of the
+  // content stays.
+  function splitAtBreaks(start, stop, root, ends) {
     const tops = [];
     const walker = document.createTreeWalker(root, NodeFilter.SHOW_ALL);
     walker.currentNode = start;
-    let lastTop = null;
+    let firstTop = null, lastTop = null;
     for (let n = start; n && n !== stop; n = walker.nextNode()) {
       if (!isSubstance(n)) continue;
       let top = n;
       while (top.parentNode !== root && !isBlock(top.parentNode)) top = top.parentNode;
       if (top !== lastTop && top !== n) tops.push(top);
+      if (!firstTop) firstTop = top;
       lastTop = top;
     }
+    // The paragraphs at either end take in the inline content beside the selection up to their
+    // ends, which may lie inside it.
+    const taken = new Set(tops);
+    const outward = (from, step) => {
+      for (let s = from && step(from); s && !isBlock(s) && !isLocked(s); s = step(s)) {
+        if (s.nodeType === 1 && !isBreak(s) && !taken.has(s)) { taken.add(s); tops.push(s); }
+        if (endsWithBreak(s) || holdsBoundary(s, ends)) break;
+      }
+    };
+    outward(firstTop, (n) => n.previousSibling);
+    if (lastTop && !endsWithBreak(lastTop)) outward(lastTop, (n) => n.nextSibling);
+    // Whether only inline elements lie between the node and top.
+    const inlineIn = (node, top) => {
+      for (let e = node.parentNode; e !== top; e = e.parentNode) if (isBlock(e) || isLocked(e)) return false;
+      return true;
+    };
     for (const top of tops) {
+      if (isLocked(top)) continue;
       const container = top.parentNode;
-      for (const br of Array.from(top.getElementsByTagName('br'))) {
-        let inline = true;
-        for (let e = br.parentNode; e !== top && inline; e = e.parentNode) inline = !isBlock(e);
-        if (inline) splitUpTo(br, container, false);
+      // Every cut is found before the first split moves the content after it into a new piece.
+      const cuts = Array.from(top.querySelectorAll(ends.cuts)).filter((e) => inlineIn(e, top));
+      for (const e of cuts) {
+        if (!isBreak(e)) splitUpTo(e, container, true);
+        splitUpTo(e, container, false);
       }
     }
+  }
+  // Inline content that holds what ends a paragraph.
+  function holdsBoundary(node, ends) {
+    return !!ends.holds && node.nodeType === 1 && !!node.querySelector(ends.holds);
   }
   // Whether the inline content ends with a line break, at any depth.
   function endsWithBreak(node) {
@@ -189,11 +240,12 @@
 
   // The run of inline content around top, a child of container: from the last break or block
   // before it to the first break (included) or block after it.
-  function runAround(top, container, runOf) {
+  function runAround(top, container, runOf, ends) {
     let first = top, last = top;
-    for (let p = first.previousSibling; p && !isBlock(p) && !isLocked(p) && !endsWithBreak(p); p = p.previousSibling) first = p;
+    const boundary = (n) => isBlock(n) || isLocked(n) || holdsBoundary(n, ends);
+    for (let p = first.previousSibling; p && !boundary(p) && !endsWithBreak(p); p = p.previousSibling) first = p;
     if (!endsWithBreak(last))
-      for (let n = last.nextSibling; n && !isBlock(n) && !isLocked(n); n = n.nextSibling) { last = n; if (endsWithBreak(n)) break; }
+      for (let n = last.nextSibling; n && !boundary(n); n = n.nextSibling) { last = n; if (endsWithBreak(n)) break; }
     const unit = { container, first, last, whole: false };
     for (let n = first; n; n = n.nextSibling) { runOf.set(n, unit); if (n === last) break; }
     let before = first.previousSibling, after = last.nextSibling;
@@ -464,7 +516,7 @@
   // ---- commands -------------------------------------------------------------------------------------
 
   function toggleList(range, tag) {
-    const { units: cells, restore } = paragraphsOf(range);
+    const { units: cells, restore } = paragraphsOf(range, null, ENDS.lines);
     const units = wholeTables(cells, range);
     const { items, plain } = splitByItems(units);
     if (plain.length === 0 && items.length > 0 && items.every((li) => li.parentNode.tagName === tag)) {

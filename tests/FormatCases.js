@@ -282,6 +282,11 @@
   function selectedValues(result, property) {
     return result.values[property].filter((v, i) => current.original.selected[i]);
   }
+  // The same over the characters the user can edit: a block command leaves a part that cannot be
+  // edited where it stands.
+  function editableValues(result, property) {
+    return result.values[property].filter((v, i) => current.original.selected[i] && !current.original.locked[i]);
+  }
   function listTag(lower) {
     return lower === 'insertorderedlist' ? 'OL' : lower === 'insertunorderedlist' ? 'UL' : null;
   }
@@ -292,19 +297,19 @@
     const lower = command.toLowerCase();
     const tag = listTag(lower);
     if (tag) {
-      const listed = selectedValues(result, 'list').map((v) => v.startsWith(tag));
+      const listed = editableValues(result, 'list').map((v) => v.startsWith(tag));
       // A list moves its text by its own indentation, 40px a level, and no further.
       const depth = (v) => (v === 'none' ? 0 : parseInt(v.slice(2), 10));
-      const lists = selectedValues(result, 'list'), listsBefore = selectedValues(current.original, 'list');
-      const before = selectedValues(current.original, 'indent');
-      const moved = selectedValues(result, 'indent').every((v, k) =>
+      const lists = editableValues(result, 'list'), listsBefore = editableValues(current.original, 'list');
+      const before = editableValues(current.original, 'indent');
+      const moved = editableValues(result, 'indent').every((v, k) =>
         Number(v) - Number(before[k]) === 40 * (depth(lists[k]) - depth(listsBefore[k])));
       return moved && (listed.every((v) => v) || listed.every((v) => !v));
     }
     if (lower === 'indent') {
       // Indent moves every selected paragraph to the right.
-      const before = selectedValues(current.original, 'indent');
-      return selectedValues(result, 'indent').every((v, k) => Number(v) > Number(before[k]));
+      const before = editableValues(current.original, 'indent');
+      return editableValues(result, 'indent').every((v, k) => Number(v) > Number(before[k]));
     }
     const on = ON[lower];
     if (!on) return null;

@@ -89,11 +89,20 @@ private slots:
             {"indented", Quote + "<p>q1</p><p>q2</p></blockquote><p>q3</p>", QStringLiteral("q2"), QStringLiteral("q3")},
             {"aligned", "<p style=\"text-align: right;\">r1</p><p style=\"text-align: right;\">r2</p>", QStringLiteral("*"), {}},
             {"partial words", "<p>alpha beta</p><p>gamma delta</p>", QStringLiteral("ta"), QStringLiteral("ga")},
+            {"block inside an inline element", "<div><span>one<p>two</p>three</span></div><p>four</p>",
+             QStringLiteral("one"), QStringLiteral("tw")},
+            {"uneditable part inside a paragraph",
+             "<p>one <b>two<span contenteditable=\"false\">locked</span> three</b></p><p>four</p>", QStringLiteral("one"),
+             QStringLiteral("tw")},
         };
         // Where the engine's result is unsound; soundWhereTheEngineIsNot covers these.
         const QStringList Unsound{QStringLiteral("headings, InsertOrderedList"), QStringLiteral("headings, InsertUnorderedList"),
                                   QStringLiteral("indented, InsertOrderedList"), QStringLiteral("indented, InsertUnorderedList"),
-                                  QStringLiteral("list then paragraph, InsertUnorderedList")};
+                                  QStringLiteral("list then paragraph, InsertUnorderedList"),
+                                  // Open: the engine makes separate items of the lines around a
+                                  // block inside an inline element; the agent one item of all.
+                                  QStringLiteral("block inside an inline element, InsertOrderedList"),
+                                  QStringLiteral("block inside an inline element, InsertUnorderedList")};
         for (const TDocument &Document : Documents)
             for (const QString &Command : Commands)
                 if (!Unsound.contains(QLatin1String(Document.Name) + QStringLiteral(", ") + Command))
