@@ -296,15 +296,22 @@
   function uniform(command, result) {
     const lower = command.toLowerCase();
     const tag = listTag(lower);
+    const depth = (v) => (v === 'none' ? 0 : parseInt(v.slice(2), 10));
+    const lists = editableValues(result, 'list'), listsBefore = editableValues(current.original, 'list');
     if (tag) {
-      const listed = editableValues(result, 'list').map((v) => v.startsWith(tag));
+      const listed = lists.map((v) => v.startsWith(tag));
       // A list moves its text by its own indentation, 40px a level, and no further.
-      const depth = (v) => (v === 'none' ? 0 : parseInt(v.slice(2), 10));
-      const lists = editableValues(result, 'list'), listsBefore = editableValues(current.original, 'list');
       const before = editableValues(current.original, 'indent');
       const moved = editableValues(result, 'indent').every((v, k) =>
         Number(v) - Number(before[k]) === 40 * (depth(lists[k]) - depth(listsBefore[k])));
-      return moved && (listed.every((v) => v) || listed.every((v) => !v));
+      // Where the command lists, a paragraph that was in a list keeps its level, whatever kind.
+      const all = listed.every((v) => v);
+      const kept = !all || lists.every((v, k) => listsBefore[k] === 'none' || depth(v) === depth(listsBefore[k]));
+      return moved && kept && (all || listed.every((v) => !v));
+    }
+    if (lower === 'outdent') {
+      // Outdent takes every selected paragraph of a list out by one level, no further.
+      return listsBefore.every((v, k) => v === 'none' || depth(lists[k]) === depth(v) - 1);
     }
     if (lower === 'indent') {
       // Indent moves every selected paragraph to the right.

@@ -35,12 +35,11 @@ const QHash<QString, QList<int>> &KnownDisagreements()
 {
     static const QHash<QString, QList<int>> Known{
         {QStringLiteral("Indent"), {34}},
-        {QStringLiteral("InsertOrderedList"), {4, 6, 30, 38}},
-        {QStringLiteral("InsertUnorderedList"), {6, 14, 30, 38}},
+        {QStringLiteral("InsertOrderedList"), {6, 38}},
+        {QStringLiteral("InsertUnorderedList"), {6, 38}},
         {QStringLiteral("JustifyCenter"), {16}},
         {QStringLiteral("JustifyFull"), {16}},
         {QStringLiteral("JustifyRight"), {16}},
-        {QStringLiteral("Outdent"), {4, 27, 30}},
         {QStringLiteral("RemoveFormat"), {14}},
     };
     return Known;
@@ -186,6 +185,12 @@ private slots:
             << QStringLiteral("Indent") << QVariant() << false;
         QTest::addRow("line break inside a struck element, centre")
             << QStringLiteral("<div><s>x<br>y</s>z</div><p>w</p>") << QStringLiteral("JustifyCenter") << QVariant() << true;
+        QTest::addRow("nested item outdented")
+            << QStringLiteral("<ol><li>a1<ol><li>b2</li></ol></li></ol><p>c3</p>") << QStringLiteral("Outdent") << QVariant()
+            << false;
+        QTest::addRow("nested bulleted list and a numbered one to bullets")
+            << QStringLiteral("<ul><li>a1<ul><li>b2</li><li>c3</li></ul></li></ul><ol><li>d4</li></ol>")
+            << QStringLiteral("InsertUnorderedList") << QVariant() << true;
         QTest::addRow("remove format over a table that ends the document")
             << QStringLiteral("<p><b>bold</b></p><table border=\"1\"><tr><td><b>cell</b> <font color=\"#0000ff\">blue</font></td></tr></table>")
             << QStringLiteral("RemoveFormat") << QVariant() << false;
