@@ -153,6 +153,17 @@
     return !start.querySelector(tag === 'OL' ? 'ul' : 'ol');
   }
 
+  // The state after a list command put every selected paragraph into lists of its kind: on where
+  // both ends lie in such lists, even two that the engine would have made one list of (it moves
+  // the paragraphs of different blocks into one); lists in different table cells stay apart for
+  // the engine too.
+  zf.listedState = (range, tag) => {
+    const other = tag === 'OL' ? 'ul' : 'ol';
+    const start = enclosing(edgeText(range, true), tag), end = enclosing(edgeText(range, false), tag);
+    const cell = (list) => list.parentNode.closest('td, th');
+    return !!start && !!end && cell(start) === cell(end) && !start.querySelector(other) && !end.querySelector(other);
+  };
+
   zf.commands.justifyleft = (range) => justify(range, 'left');
   zf.commands.justifycenter = (range) => justify(range, 'center');
   zf.commands.justifyright = (range) => justify(range, 'right');

@@ -29,12 +29,12 @@
   const COLLAPSIBLE = zf.COLLAPSIBLE;
   const LOCKED_SELECTOR = '[contenteditable="false"]';
   const BLOCK_SELECTOR = zf.BLOCK_TAGS.map((t) => t.toLowerCase()).join(',');
-  // What ends a paragraph inside its inline elements besides a line break: for indents and
-  // alignments a block or a part that cannot be edited. A list takes both in with the inline
-  // element around them, as the engine's command does, and makes one item of all.
+  // What ends a paragraph inside its inline elements besides a line break: a block, and for
+  // indents and alignments a part that cannot be edited (a list takes such a part in with the text
+  // around it, as the engine's command does).
   const ENDS = {
     withBlocks: { holds: BLOCK_SELECTOR + ',' + LOCKED_SELECTOR, cuts: 'br,' + BLOCK_SELECTOR + ',' + LOCKED_SELECTOR },
-    lines: { holds: null, cuts: 'br' },
+    blocks: { holds: BLOCK_SELECTOR, cuts: 'br,' + BLOCK_SELECTOR },
   };
 
   function isBlock(node) {
@@ -516,7 +516,7 @@
   // ---- commands -------------------------------------------------------------------------------------
 
   function toggleList(range, tag) {
-    const { units: cells, restore } = paragraphsOf(range, null, ENDS.lines);
+    const { units: cells, restore } = paragraphsOf(range, null, ENDS.blocks);
     const units = wholeTables(cells, range);
     const { items, plain } = splitByItems(units);
     if (plain.length === 0 && items.length > 0 && items.every((li) => li.parentNode.tagName === tag)) {
@@ -528,7 +528,10 @@
     // Every selected item changes kind, those of nested lists included.
     for (const group of groupItems(others, true).reverse()) convertItems(group, tag);
     for (const group of groups.reverse()) listGroup(group, tag);
-    return restore();
+    // Every selected paragraph is now in a list of this kind, though not always in one list.
+    const after = restore();
+    return after && { range: after, states: { ['insert' + (tag === 'OL' ? 'ordered' : 'unordered') + 'list']:
+      zf.listedState(after, tag) } };
   }
 
   function indent(range) {

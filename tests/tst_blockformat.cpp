@@ -98,11 +98,7 @@ private slots:
         // Where the engine's result is unsound; soundWhereTheEngineIsNot covers these.
         const QStringList Unsound{QStringLiteral("headings, InsertOrderedList"), QStringLiteral("headings, InsertUnorderedList"),
                                   QStringLiteral("indented, InsertOrderedList"), QStringLiteral("indented, InsertUnorderedList"),
-                                  QStringLiteral("list then paragraph, InsertUnorderedList"),
-                                  // Open: the engine makes separate items of the lines around a
-                                  // block inside an inline element; the agent one item of all.
-                                  QStringLiteral("block inside an inline element, InsertOrderedList"),
-                                  QStringLiteral("block inside an inline element, InsertUnorderedList")};
+                                  QStringLiteral("list then paragraph, InsertUnorderedList")};
         for (const TDocument &Document : Documents)
             for (const QString &Command : Commands)
                 if (!Unsound.contains(QLatin1String(Document.Name) + QStringLiteral(", ") + Command))

@@ -35,8 +35,6 @@ const QHash<QString, QList<int>> &KnownDisagreements()
 {
     static const QHash<QString, QList<int>> Known{
         {QStringLiteral("Indent"), {34}},
-        {QStringLiteral("InsertOrderedList"), {6, 38}},
-        {QStringLiteral("InsertUnorderedList"), {6, 38}},
         {QStringLiteral("JustifyCenter"), {16}},
         {QStringLiteral("JustifyFull"), {16}},
         {QStringLiteral("JustifyRight"), {16}},
