@@ -199,6 +199,10 @@
     justifyleft: ['align'], justifycenter: ['align'], justifyright: ['align'], justifyfull: ['align'],
   };
 
+  // The elements that remove format takes out of the selection.
+  const REMOVABLE = 'acronym, b, bdo, big, cite, code, dfn, em, font, i, ins, kbd, nobr, q, s, samp, small, strike, ' +
+    'strong, sub, sup, tt, u, var';
+
   function alignOf(style) {
     const rtl = style.direction === 'rtl';
     switch (style.textAlign) {
@@ -213,7 +217,7 @@
   // Every visible character of the body (or of the range) with how it renders, and the table it
   // lies in (numbered in document order, -1 outside tables).
   function read(within) {
-    const chars = [], selected = [], locked = [], tables = [];
+    const chars = [], selected = [], locked = [], tables = [], removable = [];
     const tableNumbers = new Map();
     const values = {};
     for (const p of PROPS) values[p] = [];
@@ -248,6 +252,7 @@
         list: list === 'none' ? 'none' : list + depth, align: alignOf(bs), indent: String(indent),
       };
       const uneditable = !!parent.closest('[contenteditable="false"]');
+      const inRemovable = !!parent.closest(REMOVABLE);
       const table = parent.closest('table');
       if (table && !tableNumbers.has(table)) tableNumbers.set(table, tableNumbers.size);
       const inside = !!within && within.intersectsNode(t);
@@ -260,6 +265,7 @@
         selected.push(inside && i >= from && i < to);
         blocks.push(block || parent);
         locked.push(uneditable);
+        removable.push(inRemovable);
         tables.push(table ? tableNumbers.get(table) : -1);
         for (const p of PROPS) values[p].push(row[p]);
       }
@@ -267,7 +273,7 @@
     // Whether the block of each character holds a character of the selection.
     const reached = new Set(blocks.filter((b, i) => selected[i]));
     const touched = blocks.map((b) => reached.has(b));
-    return { text: chars.join(''), values, selected, touched, locked, tables, html: document.body.innerHTML };
+    return { text: chars.join(''), values, selected, touched, locked, tables, removable, html: document.body.innerHTML };
   }
 
   // What a toggle's state should say after the command: on when every visible character of the
@@ -427,6 +433,9 @@
           if (own.uniform === true && engineUniform === false) { engineFault = true; continue; }
           if (props.every((p) => keptWhereRemovedElsewhere(p, i))) { engineFault = true; continue; }
           if (orig.selected[i] && skippedTables.has(orig.tables[i])) { engineFault = true; continue; }
+          // Remove format left selected text inside an element of a kind it takes out, where the
+          // agent took it out.
+          if (lower === 'removeformat' && orig.selected[i] && e.removable[i] && !o.removable[i]) { engineFault = true; continue; }
           // An inline command changed text outside the selection.
           if (inline && !orig.selected[i] && !changed(o, i)) { engineFault = true; continue; }
           // A block command changed a paragraph the selection holds nothing of.

@@ -38,7 +38,6 @@ const QHash<QString, QList<int>> &KnownDisagreements()
         {QStringLiteral("JustifyCenter"), {16}},
         {QStringLiteral("JustifyFull"), {16}},
         {QStringLiteral("JustifyRight"), {16}},
-        {QStringLiteral("RemoveFormat"), {14}},
     };
     return Known;
 }
