@@ -351,11 +351,13 @@
     return groups;
   }
   // The paragraphs split into those in list items (the items, once each) and the others.
-  function splitByItems(units) {
+  // With direct, only a paragraph that lies in the item itself belongs to it: one in a block of
+  // its own inside the item (a <p> in an <li>) is no item's.
+  function splitByItems(units, direct) {
     const items = [], plain = [];
     const seen = new Set();
     for (const u of units) {
-      const li = itemOf(u);
+      const li = direct ? (u.container.tagName === 'LI' ? u.container : null) : itemOf(u);
       if (li && isList(li.parentNode)) {
         if (!seen.has(li)) { seen.add(li); items.push(li); }
       } else {
@@ -537,7 +539,9 @@
   function indent(range) {
     const { units: cells, restore } = paragraphsOf(range);
     const units = wholeTables(cells, range);
-    const { items, plain } = splitByItems(units);
+    // An item's own text nests the item one level deeper; a block inside an item is indented
+    // inside it, as the engine's command does.
+    const { items, plain } = splitByItems(units, true);
     const groups = groupExtents(plain.map(extentOf));
     for (const group of groupItems(items).reverse()) {
       const list = group.first.parentNode;

@@ -91,6 +91,8 @@ private slots:
             {"partial words", "<p>alpha beta</p><p>gamma delta</p>", QStringLiteral("ta"), QStringLiteral("ga")},
             {"block inside an inline element", "<div><span>one<p>two</p>three</span></div><p>four</p>",
              QStringLiteral("one"), QStringLiteral("tw")},
+            {"item holding a paragraph", "<ul><li>a1</li><li><p>b2</p></li><li>c3</li></ul>", QStringLiteral("a1"),
+             QStringLiteral("b")},
             {"uneditable part inside a paragraph",
              "<p>one <b>two<span contenteditable=\"false\">locked</span> three</b></p><p>four</p>", QStringLiteral("one"),
              QStringLiteral("tw")},

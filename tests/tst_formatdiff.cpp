@@ -34,7 +34,6 @@ int EnvironmentNumber(const char *AName, int ADefault)
 const QHash<QString, QList<int>> &KnownDisagreements()
 {
     static const QHash<QString, QList<int>> Known{
-        {QStringLiteral("Indent"), {34}},
         {QStringLiteral("JustifyCenter"), {16}},
         {QStringLiteral("JustifyFull"), {16}},
         {QStringLiteral("JustifyRight"), {16}},
