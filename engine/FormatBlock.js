@@ -6,7 +6,8 @@
 // holds one line of inline content, or a run of inline content ended by <br> or a block; inline
 // elements are split after the breaks inside them first), every computed style is read before
 // anything else is written, then each paragraph is moved or styled once.
-// Text nodes are never split or recreated, so the selection afterwards covers the same text.
+// Text nodes are never recreated, so the selection afterwards covers the same text (an alignment
+// splits a preformatted text at its line ends, and keeps the selection's place in it).
 (function (agent) {
   'use strict';
   const zf = agent.format;
@@ -103,14 +104,14 @@
     if (range.startContainer.nodeType === 3) start = range.startContainer;
     else start = range.startContainer.childNodes[range.startOffset] || followingNode(range.startContainer, root);
     // A selection that ends at the very start of a paragraph does not take that paragraph.
-    const stop = through ? followingNode(through, root)
-      : range.endContainer.nodeType === 3 && range.endOffset > 0 ? followingNode(range.endContainer, root)
+    const selectionStop = range.endContainer.nodeType === 3 && range.endOffset > 0 ? followingNode(range.endContainer, root)
       : range.endContainer.nodeType === 3 ? range.endContainer
       : range.endContainer.childNodes[range.endOffset] || followingNode(range.endContainer, root);
+    const stop = through ? followingNode(through, root) : selectionStop;
     if (!start || !root.contains(start)) return { units, restore: () => null };
     // The selection's ends are read before the inline elements are split: a live range loses an
     // end whose node moves.
-    const sc = range.startContainer, so = range.startOffset, ec = range.endContainer, eo = range.endOffset;
+    let sc = range.startContainer, so = range.startOffset, ec = range.endContainer, eo = range.endOffset;
     const startText = sc.nodeType === 3, endText = ec.nodeType === 3;
     // A start in white space that follows inline content lies where the reader sees the caret: at
     // the end of that content, in its paragraph.
@@ -122,8 +123,11 @@
     splitAtBreaks(start, stop, root, ends);
     const walker = document.createTreeWalker(root, NodeFilter.SHOW_ALL);
     walker.currentNode = start;
-    let firstLeaf = null, lastLeaf = null, lastTop = null, hidden = false;
+    // The last leaf before the selection's own end: where a node taken through lies further, the
+    // selection put back afterwards still ends there.
+    let firstLeaf = null, lastLeaf = null, endLeaf, lastTop = null, hidden = false;
     for (let n = start, past = false; n; n = walker.nextNode()) {
+      if (n === selectionStop && through && endLeaf === undefined) endLeaf = lastLeaf;
       if (n === stop) past = true;
       if (past && (!hidden || units.length > 0)) break;
       if (isLocked(n)) {
@@ -158,7 +162,7 @@
       units.push(runAround(top, container, runOf, ends));
     }
     const restore = () => {
-      const a = startText ? sc : firstLeaf, b = endText ? ec : lastLeaf;
+      const a = startText ? sc : firstLeaf, b = endText ? ec : endLeaf || lastLeaf;
       if (!a || !b || !a.isConnected || !b.isConnected) return null;
       const after = document.createRange();
       if (a.nodeType === 3) after.setStart(a, startText ? Math.min(so, a.length) : 0);
@@ -167,7 +171,16 @@
       else after.setEndAfter(b);
       return after;
     };
-    return { units, restore };
+    // Splits a text of the paragraphs at offset k (a line end inside preformatted text); the
+    // selection put back afterwards keeps its place.
+    const splitText = (text, k) => {
+      const rest = text.splitText(k);
+      if (sc === text && so > k) { sc = rest; so -= k; }
+      if (ec === text && eo > k) { ec = rest; eo -= k; }
+      if (lastLeaf === text) lastLeaf = rest;
+      return rest;
+    };
+    return { units, restore, splitText, ends: () => ({ start: [sc, so], end: [ec, eo] }) };
   }
   // Whether the element has a box the reader sees (not display: none, nor inside such).
   function isRendered(element) { return element.getClientRects().length > 0; }
@@ -654,5 +667,5 @@
   zf.commands.outdent = (range) => outdent(range);
   // What the alignment commands and the states share of the paragraphs (FormatAlign.js).
   zf.block = { paragraphsOf, siblings, moveInto, dropTrailingBreak, isSubstance, isBreak, followingNode, isRendered,
-    HOLDERS };
+    splitUpTo, HOLDERS };
 })(__zoAgent);

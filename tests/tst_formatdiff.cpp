@@ -33,11 +33,7 @@ int EnvironmentNumber(const char *AName, int ADefault)
 // listed so that every other case must agree and a fix shows at once.
 const QHash<QString, QList<int>> &KnownDisagreements()
 {
-    static const QHash<QString, QList<int>> Known{
-        {QStringLiteral("JustifyCenter"), {16}},
-        {QStringLiteral("JustifyFull"), {16}},
-        {QStringLiteral("JustifyRight"), {16}},
-    };
+    static const QHash<QString, QList<int>> Known{};
     return Known;
 }
 
