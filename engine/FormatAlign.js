@@ -176,10 +176,11 @@
       const parent = n.parentElement;
       if (parent === lastParent) continue;
       lastParent = parent;
-      // The choices of a list box are drawn by the control, not laid out as text.
+      // The choices of a list box are drawn by the control, not laid out as text, and hidden text
+      // shows no alignment.
       if (parent.closest('select, option, textarea')) continue;
       seen = true;
-      if (alignmentOf(parent) !== align) return false;
+      if (alignmentOf(parent) !== align && isRendered(parent)) return false;
     }
     if (!seen) {
       const e = range.startContainer.nodeType === 1 ? range.startContainer : range.startContainer.parentElement;

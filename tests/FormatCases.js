@@ -326,7 +326,8 @@
     }
     const on = ON[lower];
     if (!on) return null;
-    const values = selectedValues(result, on[0]);
+    // An alignment, a block command, leaves a part that cannot be edited as it is.
+    const values = lower.startsWith('justify') ? editableValues(result, on[0]) : selectedValues(result, on[0]);
     return values.every((v) => v === on[1]) || (!lower.startsWith('justify') && values.every((v) => v !== on[1]));
   }
   // What a toggle's state should say after the command: on when every visible character of the
