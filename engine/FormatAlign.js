@@ -59,7 +59,7 @@
   // at that line's very start), each a paragraph. The texts are split after the line ends and the
   // inline elements with them; a line end stays at the end of its line. Returns the paragraphs
   // that take the place of u.
-  function linesOf(u, from, to, splitText) {
+  function linesOf(u, from, to, splitText, marks) {
     if (!u.first || !/^(pre|pre-wrap|pre-line|break-spaces)$/.test(getComputedStyle(u.container).whiteSpace)) return [u];
     const texts = [];
     for (const n of siblings(u.first, u.last)) {
@@ -68,13 +68,12 @@
       const walker = document.createTreeWalker(n, NodeFilter.SHOW_TEXT);
       for (let t = walker.nextNode(); t; t = walker.nextNode()) texts.push(t);
     }
-    const point = ([node, offset]) => {
-      const r = document.createRange();
+    const point = (r, [node, offset]) => {
       r.setStart(node, Math.min(offset, node.nodeType === 3 ? node.length : node.childNodes.length));
       r.collapse(true);
       return r;
     };
-    const start = point(from), end = point(to);
+    const start = point(marks[0], from), end = point(marks[1], to);
     // Every line end of the unit as the point after it, in order; those before the selection's
     // start and from the end's line end on are left out. The first point kept starts the first
     // line unless the selection's start lies before every line end.
@@ -120,9 +119,12 @@
   function justify(range, align) {
     const through = endParagraphStart(range);
     const { units: blocks, restore, splitText, ends } = paragraphsOf(range, through);
+    // Two ranges mark the selection's ends for every paragraph: the document keeps each range it
+    // holds up to date on every change, so a pair per paragraph would cost with every write.
+    const marks = [document.createRange(), document.createRange()];
     const units = blocks.flatMap((u) => {
       const { start, end } = ends();
-      return linesOf(u, start, through ? [through, 0] : end, splitText);
+      return linesOf(u, start, through ? [through, 0] : end, splitText, marks);
     });
     // Every selected paragraph ends with this alignment and no other; whether all the selection
     // shows it is read afresh, since a control such as a button aligns its own text.
