@@ -627,7 +627,12 @@
     const { units: cells, restore } = paragraphsOf(range);
     // A wholly selected table comes out of its indentation as one block, as Indent put it there.
     const units = wholeTables(cells, range);
-    const { items, plain } = splitByItems(units);
+    // The nearest indentation goes: a paragraph indented inside its list item (as Indent indents a
+    // block of its own there) comes out of that blockquote, the item stays in its list.
+    const insideItem = (u) => { const q = quoteOf(u), li = itemOf(u); return !!q && !!li && li.contains(q); };
+    const { items, plain: others } = splitByItems(units.filter((u) => !insideItem(u)));
+    const unlisted = new Set(others);
+    const plain = units.filter((u) => unlisted.has(u) || insideItem(u));
     // Paragraphs are taken out of their blockquote a group at a time: consecutive paragraphs
     // indented by the same blockquote.
     const groups = [];

@@ -107,7 +107,7 @@ private slots:
                     QTest::addRow("%s, %s", Document.Name, qPrintable(Command))
                     << Document.Body << Document.From << Document.To << QStringList{Command};
         // Running a command again toggles a list back, indents deeper, undoes an indent.
-        const QList<TDocument> Again{Documents[0], Documents[1], Documents[4], Documents[8], Documents[10]};
+        const QList<TDocument> Again{Documents[0], Documents[1], Documents[4], Documents[8], Documents[10], Documents[17]};
         for (const TDocument &Document : Again) {
             for (const QString &Command : Commands.mid(0, 3))
                 QTest::addRow("%s, %s twice", Document.Name, qPrintable(Command))
