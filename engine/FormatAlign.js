@@ -1,6 +1,7 @@
 // The alignment commands carried out by the engine layer's agent itself, and the states of the
-// block commands: the paragraphs of the selection are those of the block commands (FormatBlock.js,
-// loaded before this file), every alignment is read before the first change.
+// block commands: the paragraphs of the selection are those of the block commands
+// (FormatParagraphs.js, loaded before this file with FormatBlock.js), every alignment is read before
+// the first change.
 (function (agent) {
   'use strict';
   const zf = agent.format;
