@@ -1,207 +1,25 @@
 // The block formatting commands (lists, indent, outdent) carried out by the engine layer's agent
-// itself, and the selection's paragraphs that they share with justification (FormatAlign.js): the
-// engine's own commands grow with the square of the selection.
+// itself: the engine's own commands grow with the square of the selection.
 //
-// Every command works in one linear pass: the selection is cut into its paragraphs (a block that
-// holds one line of inline content, or a run of inline content ended by <br> or a block; inline
-// elements are split after the breaks inside them first), every computed style is read before
-// anything else is written, then each paragraph is moved or styled once.
-// Text nodes are never split or recreated, so the selection afterwards covers the same text.
+// Every command works in one linear pass: the selection is cut into its paragraphs
+// (FormatParagraphs.js), every computed style is read before anything else is written, then each
+// paragraph is moved or styled once. Text nodes are never recreated, so the selection afterwards
+// covers the same text (an alignment splits a preformatted text at its line ends, and keeps the
+// selection's place in it).
 (function (agent) {
   'use strict';
   const zf = agent.format;
-
-  // Elements that start a block of their own; everything else is inline content of a paragraph.
-  const BLOCK_TAGS = new Set(zf.BLOCK_TAGS);
-  // Content that is a paragraph's substance besides visible text.
-  const OBJECT_TAGS = new Set(['BR', 'IMG', 'INPUT', 'BUTTON', 'SELECT', 'TEXTAREA', 'OBJECT',
-    'EMBED', 'IFRAME', 'VIDEO', 'AUDIO', 'CANVAS', 'svg']);
-  // Blocks that hold paragraphs but are never a paragraph themselves: their inline runs are
-  // wrapped, never the block.
-  const HOLDERS = new Set(['BODY', 'BLOCKQUOTE', 'TD', 'TH', 'CAPTION', 'LI', 'DL', 'OL', 'UL',
-    'TABLE', 'TBODY', 'THEAD', 'TFOOT', 'TR', 'FORM', 'FIELDSET', 'DETAILS', 'HTML', 'MENU', 'DIR']);
+  const { HOLDERS, ENDS, isBlock, isBreak, isBlank, isSubstance, isRendered, previousMeaningful, nextMeaningful,
+    followingNode, siblings, moveInto, endsInline, paragraphsOf, splitUpTo } = zf.paragraphs;
   // Where the search for a list item or an indentation stops: table structure is never broken.
   const BARRIERS = new Set(['TD', 'TH', 'CAPTION', 'BODY', 'HTML']);
   const LISTS = new Set(['OL', 'UL']);
-  // Blocks that hold no content of their own.
-  const VOID_BLOCKS = new Set(['HR', 'COL', 'COLGROUP']);
   const INDENT_STYLE = 'margin: 0 0 0 40px; border: none; padding: 0px;';
-  const COLLAPSIBLE = zf.COLLAPSIBLE;
 
-  function isBlock(node) {
-    return node.nodeType === 1 && BLOCK_TAGS.has(node.tagName);
-  }
-  function isBreak(node) {
-    return node.nodeType === 1 && node.tagName === 'BR';
-  }
-  function isBlank(node) {
-    return node.nodeType === 8 || (node.nodeType === 3 && COLLAPSIBLE.test(node.data));
-  }
   function isList(node) {
     return !!node && node.nodeType === 1 && LISTS.has(node.tagName);
   }
-  // Whether the node is what a paragraph is made of: visible text or an object.
-  function isSubstance(node) {
-    if (node.nodeType === 3) return !COLLAPSIBLE.test(node.data);
-    return node.nodeType === 1 && OBJECT_TAGS.has(node.tagName);
-  }
-  function previousMeaningful(node) {
-    let n = node.previousSibling;
-    while (n && isBlank(n)) n = n.previousSibling;
-    return n;
-  }
-  function nextMeaningful(node) {
-    let n = node.nextSibling;
-    while (n && isBlank(n)) n = n.nextSibling;
-    return n;
-  }
-  function followingNode(node, root) {
-    for (let n = node; n && n !== root; n = n.parentNode)
-      if (n.nextSibling) return n.nextSibling;
-    return null;
-  }
-  // The siblings from first to last, inclusive, read before any of them moves.
-  function siblings(first, last) {
-    const nodes = [];
-    for (let n = first; n; n = n.nextSibling) {
-      nodes.push(n);
-      if (n === last) break;
-    }
-    return nodes;
-  }
-  function moveInto(target, nodes) {
-    for (const n of nodes) target.appendChild(n);
-  }
-  // A part the user cannot edit ends the paragraphs on either side of it and is none itself.
-  const isLocked = (node) => node.nodeType === 1 && node.getAttribute('contenteditable') === 'false';
-  // Inline content that ends without a line break runs on into whatever inline content follows.
-  function endsInline(node) {
-    return !!node && !isBlock(node) && !isBreak(node);
-  }
 
-  // ---- the selection's paragraphs ----------------------------------------------------------------
-
-  // The selection cut into paragraphs, in document order: each is the block that holds it (its
-  // container), the first and last of the container's children that make it, and whether it is
-  // all the container holds. Also the points that put the selection back afterwards. A node given
-  // as through is taken with its paragraph wherever the selection ends.
-  function paragraphsOf(range, through) {
-    const root = document.body;
-    const units = [];
-    const runOf = new Map();
-    if (!root) return { units, restore: () => null };
-    let start;
-    if (range.startContainer.nodeType === 3) start = range.startContainer;
-    else start = range.startContainer.childNodes[range.startOffset] || followingNode(range.startContainer, root);
-    // A selection that ends at the very start of a paragraph does not take that paragraph.
-    const stop = through ? followingNode(through, root)
-      : range.endContainer.nodeType === 3 && range.endOffset > 0 ? followingNode(range.endContainer, root)
-      : range.endContainer.nodeType === 3 ? range.endContainer
-      : range.endContainer.childNodes[range.endOffset] || followingNode(range.endContainer, root);
-    if (!start || !root.contains(start)) return { units, restore: () => null };
-    splitAtBreaks(start, stop, root);
-    const walker = document.createTreeWalker(root, NodeFilter.SHOW_ALL);
-    walker.currentNode = start;
-    let firstLeaf = null, lastLeaf = null, lastTop = null, hidden = false;
-    for (let n = start, past = false; n; n = walker.nextNode()) {
-      if (n === stop) past = true;
-      if (past && (!hidden || units.length > 0)) break;
-      if (isEmptyBlock(n) && !runOf.has(n)) {
-        if (!isRendered(n)) { hidden = true; continue; }
-        // An empty paragraph is still one: a list gives it an item, an outdent takes it out.
-        const unit = { container: n, first: null, last: null, whole: true, empty: true };
-        runOf.set(n, unit);
-        units.push(unit);
-        continue;
-      }
-      if (!isSubstance(n)) continue;
-      let top = n, container = n.parentNode;
-      while (container !== root && !isBlock(container)) { top = container; container = container.parentNode; }
-      if (isLocked(top)) continue;
-      if (top !== lastTop && !runOf.has(top) && !isRendered(n.nodeType === 3 ? n.parentNode : n)) {
-        // What the reader cannot see is no paragraph; a selection of nothing else acts on the
-        // paragraph where it shows, the next one the reader sees.
-        hidden = true;
-        continue;
-      }
-      if (!isBreak(n)) { if (!firstLeaf) firstLeaf = n; lastLeaf = n; }
-      if (top === lastTop || runOf.has(top)) { lastTop = top; continue; }
-      lastTop = top;
-      units.push(runAround(top, container, runOf));
-    }
-    const sc = range.startContainer, so = range.startOffset, ec = range.endContainer, eo = range.endOffset;
-    const startText = sc.nodeType === 3, endText = ec.nodeType === 3;
-    const restore = () => {
-      const a = startText ? sc : firstLeaf, b = endText ? ec : lastLeaf;
-      if (!a || !b || !a.isConnected || !b.isConnected) return null;
-      const after = document.createRange();
-      if (a.nodeType === 3) after.setStart(a, startText ? Math.min(so, a.length) : 0);
-      else after.setStartBefore(a);
-      if (b.nodeType === 3) after.setEnd(b, endText ? Math.min(eo, b.length) : b.length);
-      else after.setEndAfter(b);
-      return after;
-    };
-    return { units, restore };
-  }
-  // Whether the element has a box the reader sees (not display: none, nor inside such).
-  function isRendered(element) { return element.getClientRects().length > 0; }
-  // A line break nested in inline elements ends its paragraph there: the inline elements of the
-  // selection's paragraphs are split after every break inside them, so that each line is a run
-  // of its own. Nodes move, none is recreated, and the order of the content stays.
-  function splitAtBreaks(start, stop, root) {
-    const tops = [];
-    const walker = document.createTreeWalker(root, NodeFilter.SHOW_ALL);
-    walker.currentNode = start;
-    let lastTop = null;
-    for (let n = start; n && n !== stop; n = walker.nextNode()) {
-      if (!isSubstance(n)) continue;
-      let top = n;
-      while (top.parentNode !== root && !isBlock(top.parentNode)) top = top.parentNode;
-      if (top !== lastTop && top !== n) tops.push(top);
-      lastTop = top;
-    }
-    for (const top of tops) {
-      const container = top.parentNode;
-      for (const br of Array.from(top.getElementsByTagName('br'))) {
-        let inline = true;
-        for (let e = br.parentNode; e !== top && inline; e = e.parentNode) inline = !isBlock(e);
-        if (inline) splitUpTo(br, container, false);
-      }
-    }
-  }
-  // Whether the inline content ends with a line break, at any depth.
-  function endsWithBreak(node) {
-    for (let n = node; n;) {
-      if (isBreak(n)) return true;
-      if (n.nodeType !== 1 || isBlock(n)) return false;
-      n = n.lastChild;
-      while (n && isBlank(n)) n = n.previousSibling;
-    }
-    return false;
-  }
-
-  // A block with nothing in it, such as <p></p> or <li></li>; holders other than list items
-  // are structure, not paragraphs.
-  function isEmptyBlock(node) {
-    return node.nodeType === 1 && isBlock(node) && (!HOLDERS.has(node.tagName) || node.tagName === 'LI') &&
-      !VOID_BLOCKS.has(node.tagName) && node.firstElementChild === null && COLLAPSIBLE.test(node.textContent);
-  }
-
-  // The run of inline content around top, a child of container: from the last break or block
-  // before it to the first break (included) or block after it.
-  function runAround(top, container, runOf) {
-    let first = top, last = top;
-    for (let p = first.previousSibling; p && !isBlock(p) && !isLocked(p) && !endsWithBreak(p); p = p.previousSibling) first = p;
-    if (!endsWithBreak(last))
-      for (let n = last.nextSibling; n && !isBlock(n) && !isLocked(n); n = n.nextSibling) { last = n; if (endsWithBreak(n)) break; }
-    const unit = { container, first, last, whole: false };
-    for (let n = first; n; n = n.nextSibling) { runOf.set(n, unit); if (n === last) break; }
-    let before = first.previousSibling, after = last.nextSibling;
-    while (before && isBlank(before)) before = before.previousSibling;
-    while (after && isBlank(after)) after = after.nextSibling;
-    unit.whole = !before && !after;
-    return unit;
-  }
   // The list item a paragraph belongs to, if any.
   function itemOf(unit) {
     for (let e = unit.table || unit.container; e && !BARRIERS.has(e.tagName); e = e.parentNode)
@@ -299,11 +117,13 @@
     return groups;
   }
   // The paragraphs split into those in list items (the items, once each) and the others.
-  function splitByItems(units) {
+  // With direct, only a paragraph that lies in the item itself belongs to it: one in a block of
+  // its own inside the item (a <p> in an <li>) is no item's.
+  function splitByItems(units, direct) {
     const items = [], plain = [];
     const seen = new Set();
     for (const u of units) {
-      const li = itemOf(u);
+      const li = direct ? (u.container.tagName === 'LI' ? u.container : null) : itemOf(u);
       if (li && isList(li.parentNode)) {
         if (!seen.has(li)) { seen.add(li); items.push(li); }
       } else {
@@ -464,7 +284,7 @@
   // ---- commands -------------------------------------------------------------------------------------
 
   function toggleList(range, tag) {
-    const { units: cells, restore } = paragraphsOf(range);
+    const { units: cells, restore } = paragraphsOf(range, null, ENDS.blocks);
     const units = wholeTables(cells, range);
     const { items, plain } = splitByItems(units);
     if (plain.length === 0 && items.length > 0 && items.every((li) => li.parentNode.tagName === tag)) {
@@ -476,13 +296,18 @@
     // Every selected item changes kind, those of nested lists included.
     for (const group of groupItems(others, true).reverse()) convertItems(group, tag);
     for (const group of groups.reverse()) listGroup(group, tag);
-    return restore();
+    // Every selected paragraph is now in a list of this kind, though not always in one list.
+    const after = restore();
+    return after && { range: after, states: { ['insert' + (tag === 'OL' ? 'ordered' : 'unordered') + 'list']:
+      zf.listedState(after, tag) } };
   }
 
   function indent(range) {
     const { units: cells, restore } = paragraphsOf(range);
     const units = wholeTables(cells, range);
-    const { items, plain } = splitByItems(units);
+    // An item's own text nests the item one level deeper; a block inside an item is indented
+    // inside it, as the engine's command does.
+    const { items, plain } = splitByItems(units, true);
     const groups = groupExtents(plain.map(extentOf));
     for (const group of groupItems(items).reverse()) {
       const list = group.first.parentNode;
@@ -532,30 +357,16 @@
       if (e.tagName === 'BLOCKQUOTE') return e;
     return null;
   }
-  // Splits every element from node's parent up to (not including) top so that node starts (before
-  // = true) or ends its pieces; returns the child of top that now starts or ends there.
-  function splitUpTo(node, top, before) {
-    let n = node;
-    while (n.parentNode !== top) {
-      const parent = n.parentNode;
-      const moving = before ? (previousMeaningful(n) ? siblings(n, parent.lastChild) : null)
-                            : (nextMeaningful(n) ? siblings(n.nextSibling, parent.lastChild) : null);
-      if (moving) {
-        const piece = parent.cloneNode(false);
-        parent.parentNode.insertBefore(piece, parent.nextSibling);
-        moveInto(piece, moving);
-        n = before ? piece : parent;
-      } else {
-        n = parent;
-      }
-    }
-    return n;
-  }
   function outdent(range) {
     const { units: cells, restore } = paragraphsOf(range);
     // A wholly selected table comes out of its indentation as one block, as Indent put it there.
     const units = wholeTables(cells, range);
-    const { items, plain } = splitByItems(units);
+    // The nearest indentation goes: a paragraph indented inside its list item (as Indent indents a
+    // block of its own there) comes out of that blockquote, the item stays in its list.
+    const insideItem = (u) => { const q = quoteOf(u), li = itemOf(u); return !!q && !!li && li.contains(q); };
+    const { items, plain: others } = splitByItems(units.filter((u) => !insideItem(u)));
+    const unlisted = new Set(others);
+    const plain = units.filter((u) => unlisted.has(u) || insideItem(u));
     // Paragraphs are taken out of their blockquote a group at a time: consecutive paragraphs
     // indented by the same blockquote.
     const groups = [];
@@ -595,5 +406,5 @@
   zf.commands.outdent = (range) => outdent(range);
   // What the alignment commands and the states share of the paragraphs (FormatAlign.js).
   zf.block = { paragraphsOf, siblings, moveInto, dropTrailingBreak, isSubstance, isBreak, followingNode, isRendered,
-    HOLDERS };
+    splitUpTo, HOLDERS };
 })(__zoAgent);

@@ -274,9 +274,12 @@
   function runAncestors(sel) {
     const ancestors = new Map();
     let start = 0;
+    // One range for every run: each range the document holds is kept up to date on every later
+    // change, so a range per run would make the writes that follow grow with the square of the
+    // selection.
+    const range = document.createRange();
     const close = (end) => {
       if (end <= start) return;
-      const range = document.createRange();
       range.setStart(sel.shown[start], 0);
       range.setEnd(sel.shown[end - 1], 0);
       const common = elementOf(range.commonAncestorContainer);

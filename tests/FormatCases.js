@@ -199,6 +199,10 @@
     justifyleft: ['align'], justifycenter: ['align'], justifyright: ['align'], justifyfull: ['align'],
   };
 
+  // The elements that remove format takes out of the selection.
+  const REMOVABLE = 'acronym, b, bdo, big, cite, code, dfn, em, font, i, ins, kbd, nobr, q, s, samp, small, strike, ' +
+    'strong, sub, sup, tt, u, var';
+
   function alignOf(style) {
     const rtl = style.direction === 'rtl';
     switch (style.textAlign) {
@@ -213,7 +217,7 @@
   // Every visible character of the body (or of the range) with how it renders, and the table it
   // lies in (numbered in document order, -1 outside tables).
   function read(within) {
-    const chars = [], selected = [], locked = [], tables = [];
+    const chars = [], selected = [], locked = [], tables = [], removable = [];
     const tableNumbers = new Map();
     const values = {};
     for (const p of PROPS) values[p] = [];
@@ -248,6 +252,7 @@
         list: list === 'none' ? 'none' : list + depth, align: alignOf(bs), indent: String(indent),
       };
       const uneditable = !!parent.closest('[contenteditable="false"]');
+      const inRemovable = !!parent.closest(REMOVABLE);
       const table = parent.closest('table');
       if (table && !tableNumbers.has(table)) tableNumbers.set(table, tableNumbers.size);
       const inside = !!within && within.intersectsNode(t);
@@ -260,6 +265,7 @@
         selected.push(inside && i >= from && i < to);
         blocks.push(block || parent);
         locked.push(uneditable);
+        removable.push(inRemovable);
         tables.push(table ? tableNumbers.get(table) : -1);
         for (const p of PROPS) values[p].push(row[p]);
       }
@@ -267,7 +273,7 @@
     // Whether the block of each character holds a character of the selection.
     const reached = new Set(blocks.filter((b, i) => selected[i]));
     const touched = blocks.map((b) => reached.has(b));
-    return { text: chars.join(''), values, selected, touched, locked, tables, html: document.body.innerHTML };
+    return { text: chars.join(''), values, selected, touched, locked, tables, removable, html: document.body.innerHTML };
   }
 
   // What a toggle's state should say after the command: on when every visible character of the
@@ -282,6 +288,11 @@
   function selectedValues(result, property) {
     return result.values[property].filter((v, i) => current.original.selected[i]);
   }
+  // The same over the characters the user can edit: a block command leaves a part that cannot be
+  // edited where it stands.
+  function editableValues(result, property) {
+    return result.values[property].filter((v, i) => current.original.selected[i] && !current.original.locked[i]);
+  }
   function listTag(lower) {
     return lower === 'insertorderedlist' ? 'OL' : lower === 'insertunorderedlist' ? 'UL' : null;
   }
@@ -291,24 +302,32 @@
   function uniform(command, result) {
     const lower = command.toLowerCase();
     const tag = listTag(lower);
+    const depth = (v) => (v === 'none' ? 0 : parseInt(v.slice(2), 10));
+    const lists = editableValues(result, 'list'), listsBefore = editableValues(current.original, 'list');
     if (tag) {
-      const listed = selectedValues(result, 'list').map((v) => v.startsWith(tag));
+      const listed = lists.map((v) => v.startsWith(tag));
       // A list moves its text by its own indentation, 40px a level, and no further.
-      const depth = (v) => (v === 'none' ? 0 : parseInt(v.slice(2), 10));
-      const lists = selectedValues(result, 'list'), listsBefore = selectedValues(current.original, 'list');
-      const before = selectedValues(current.original, 'indent');
-      const moved = selectedValues(result, 'indent').every((v, k) =>
+      const before = editableValues(current.original, 'indent');
+      const moved = editableValues(result, 'indent').every((v, k) =>
         Number(v) - Number(before[k]) === 40 * (depth(lists[k]) - depth(listsBefore[k])));
-      return moved && (listed.every((v) => v) || listed.every((v) => !v));
+      // Where the command lists, a paragraph that was in a list keeps its level, whatever kind.
+      const all = listed.every((v) => v);
+      const kept = !all || lists.every((v, k) => listsBefore[k] === 'none' || depth(v) === depth(listsBefore[k]));
+      return moved && kept && (all || listed.every((v) => !v));
+    }
+    if (lower === 'outdent') {
+      // Outdent takes every selected paragraph of a list out by one level, no further.
+      return listsBefore.every((v, k) => v === 'none' || depth(lists[k]) === depth(v) - 1);
     }
     if (lower === 'indent') {
       // Indent moves every selected paragraph to the right.
-      const before = selectedValues(current.original, 'indent');
-      return selectedValues(result, 'indent').every((v, k) => Number(v) > Number(before[k]));
+      const before = editableValues(current.original, 'indent');
+      return editableValues(result, 'indent').every((v, k) => Number(v) > Number(before[k]));
     }
     const on = ON[lower];
     if (!on) return null;
-    const values = selectedValues(result, on[0]);
+    // An alignment, a block command, leaves a part that cannot be edited as it is.
+    const values = lower.startsWith('justify') ? editableValues(result, on[0]) : selectedValues(result, on[0]);
     return values.every((v) => v === on[1]) || (!lower.startsWith('justify') && values.every((v) => v !== on[1]));
   }
   // What a toggle's state should say after the command: on when every visible character of the
@@ -415,6 +434,9 @@
           if (own.uniform === true && engineUniform === false) { engineFault = true; continue; }
           if (props.every((p) => keptWhereRemovedElsewhere(p, i))) { engineFault = true; continue; }
           if (orig.selected[i] && skippedTables.has(orig.tables[i])) { engineFault = true; continue; }
+          // Remove format left selected text inside an element of a kind it takes out, where the
+          // agent took it out.
+          if (lower === 'removeformat' && orig.selected[i] && e.removable[i] && !o.removable[i]) { engineFault = true; continue; }
           // An inline command changed text outside the selection.
           if (inline && !orig.selected[i] && !changed(o, i)) { engineFault = true; continue; }
           // A block command changed a paragraph the selection holds nothing of.

@@ -89,6 +89,13 @@ private slots:
             {"indented", Quote + "<p>q1</p><p>q2</p></blockquote><p>q3</p>", QStringLiteral("q2"), QStringLiteral("q3")},
             {"aligned", "<p style=\"text-align: right;\">r1</p><p style=\"text-align: right;\">r2</p>", QStringLiteral("*"), {}},
             {"partial words", "<p>alpha beta</p><p>gamma delta</p>", QStringLiteral("ta"), QStringLiteral("ga")},
+            {"block inside an inline element", "<div><span>one<p>two</p>three</span></div><p>four</p>",
+             QStringLiteral("one"), QStringLiteral("tw")},
+            {"item holding a paragraph", "<ul><li>a1</li><li><p>b2</p></li><li>c3</li></ul>", QStringLiteral("a1"),
+             QStringLiteral("b")},
+            {"uneditable part inside a paragraph",
+             "<p>one <b>two<span contenteditable=\"false\">locked</span> three</b></p><p>four</p>", QStringLiteral("one"),
+             QStringLiteral("tw")},
         };
         // Where the engine's result is unsound; soundWhereTheEngineIsNot covers these.
         const QStringList Unsound{QStringLiteral("headings, InsertOrderedList"), QStringLiteral("headings, InsertUnorderedList"),
@@ -100,7 +107,7 @@ private slots:
                     QTest::addRow("%s, %s", Document.Name, qPrintable(Command))
                     << Document.Body << Document.From << Document.To << QStringList{Command};
         // Running a command again toggles a list back, indents deeper, undoes an indent.
-        const QList<TDocument> Again{Documents[0], Documents[1], Documents[4], Documents[8], Documents[10]};
+        const QList<TDocument> Again{Documents[0], Documents[1], Documents[4], Documents[8], Documents[10], Documents[17]};
         for (const TDocument &Document : Again) {
             for (const QString &Command : Commands.mid(0, 3))
                 QTest::addRow("%s, %s twice", Document.Name, qPrintable(Command))
@@ -135,6 +142,30 @@ private slots:
         // The selection starts at "p1" and ends where End puts it, before "p2".
         QTest::addRow("at the start of a text") << Body << QStringLiteral("[document.querySelectorAll('p')[1].firstChild, 0]");
         QTest::addRow("in white space between blocks") << Body << QStringLiteral("[document.body.childNodes[1], 1]");
+        QTest::addRow("at the start of preformatted text")
+            << QByteArray("<p>p1 <i>one</i></p><pre>a1\nb2<br>c3</pre>") << QStringLiteral("[document.querySelector('pre'), 0]");
+    }
+
+    // Where text keeps its line ends, an alignment takes the lines the selection holds, not the
+    // whole text.
+    void alignsLinesOfPreformattedText_data()
+    {
+        QTest::addColumn<QByteArray>("Body");
+        QTest::addColumn<QString>("From");
+        QTest::addColumn<QString>("To");
+        const QByteArray Lines = "<p>x1</p><pre>a1\nb2\nc3</pre>";
+        QTest::addRow("two lines") << Lines << QStringLiteral("a1") << QStringLiteral("b");
+        QTest::addRow("from a paragraph into the first line") << Lines << QStringLiteral("x1") << QStringLiteral("a");
+        QTest::addRow("lines inside an inline element")
+            << QByteArray("<pre>a1\n<b>b2\nc3</b>\nd4</pre>") << QStringLiteral("b2") << QStringLiteral("b2");
+    }
+    void alignsLinesOfPreformattedText()
+    {
+        QFETCH(QByteArray, Body);
+        QFETCH(QString, From);
+        QFETCH(QString, To);
+        for (const QString &Command : Commands.mid(4))
+            Compare(Run(Body, From, To, {Command}, 0), Run(Body, From, To, {Command}, -1));
     }
     void selectionEndingAtAParagraphStart()
     {
@@ -181,6 +212,10 @@ private slots:
         QTest::addRow("nested item out of its list") << QByteArray("<ol><li>a1<ul><li>b1</li></ul></li><li>a2</li></ol>")
             << QStringLiteral("b1") << QStringLiteral("b1") << QStringLiteral("Outdent")
             << QStringLiteral("<ol><li>a1</li><li>b1</li><li>a2</li></ol>");
+        // The engine moves the line after the last one.
+        QTest::addRow("middle line of preformatted text centred")
+            << QByteArray("<pre>a1\nb2\nc3</pre>") << QStringLiteral("b2") << QStringLiteral("b2")
+            << QStringLiteral("JustifyCenter") << QStringLiteral("<pre>a1\n<div style=\"text-align: center;\">b2</div>c3</pre>");
         QTest::addRow("preformatted lines indented together") << QByteArray("<pre>pre1\npre2</pre>") << All << QString()
             << QStringLiteral("Indent") << QString::fromUtf8(Quote + "<pre>pre1\npre2</pre></blockquote>");
         // A wholly selected table moves as one block, as with the engine's own command on a small

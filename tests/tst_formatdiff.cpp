@@ -3,7 +3,8 @@
 // state, and an Undo and Redo that give back exactly the document before and after.
 //
 // ZO_FORMAT_SEEDS=N runs N seeds per command (a longer check); ZO_FORMAT_FIRST_SEED=S starts at S;
-// ZO_FORMAT_SHOW=N prints the first N disagreements of a command (default 5).
+// ZO_FORMAT_SHOW=N prints the first N disagreements of a command (default 5); ZO_FORMAT_ALL=1
+// prints the known ones too.
 #include "FormatFixture.h"
 #include "TestSupport.h"
 
@@ -32,17 +33,7 @@ int EnvironmentNumber(const char *AName, int ADefault)
 // listed so that every other case must agree and a fix shows at once.
 const QHash<QString, QList<int>> &KnownDisagreements()
 {
-    static const QHash<QString, QList<int>> Known{
-        {QStringLiteral("Indent"), {22, 33, 34, 38}},
-        {QStringLiteral("InsertOrderedList"), {4, 6, 24, 25, 30, 38}},
-        {QStringLiteral("InsertUnorderedList"), {6, 14, 24, 25, 30, 38}},
-        {QStringLiteral("JustifyCenter"), {16, 22, 25, 38}},
-        {QStringLiteral("JustifyFull"), {16, 22, 25, 38}},
-        {QStringLiteral("JustifyLeft"), {38}},
-        {QStringLiteral("JustifyRight"), {16, 22, 25, 38}},
-        {QStringLiteral("Outdent"), {4, 5, 27, 30}},
-        {QStringLiteral("RemoveFormat"), {14}},
-    };
+    static const QHash<QString, QList<int>> Known{};
     return Known;
 }
 
@@ -178,6 +169,20 @@ private slots:
         QTest::addRow("colour around uneditable text")
             << QStringLiteral("<p>a <font color=\"#ff0000\"><span contenteditable=\"false\">locked</span> b</font></p>")
             << QStringLiteral("ForeColor") << QVariant(0x0080FF) << false;
+        QTest::addRow("uneditable part ending a paragraph, indent")
+            << QStringLiteral("<ol><li>one</li></ol><p>two <span contenteditable=\"false\">locked</span></p>three<br>")
+            << QStringLiteral("Indent") << QVariant() << false;
+        QTest::addRow("uneditable part inside bold, indent")
+            << QStringLiteral("<p>one <b>two <span contenteditable=\"false\">locked</span> three</b></p><p>four</p>")
+            << QStringLiteral("Indent") << QVariant() << false;
+        QTest::addRow("line break inside a struck element, centre")
+            << QStringLiteral("<div><s>x<br>y</s>z</div><p>w</p>") << QStringLiteral("JustifyCenter") << QVariant() << true;
+        QTest::addRow("nested item outdented")
+            << QStringLiteral("<ol><li>a1<ol><li>b2</li></ol></li></ol><p>c3</p>") << QStringLiteral("Outdent") << QVariant()
+            << false;
+        QTest::addRow("nested bulleted list and a numbered one to bullets")
+            << QStringLiteral("<ul><li>a1<ul><li>b2</li><li>c3</li></ul></li></ul><ol><li>d4</li></ol>")
+            << QStringLiteral("InsertUnorderedList") << QVariant() << true;
         QTest::addRow("remove format over a table that ends the document")
             << QStringLiteral("<p><b>bold</b></p><table border=\"1\"><tr><td><b>cell</b> <font color=\"#0000ff\">blue</font></td></tr></table>")
             << QStringLiteral("RemoveFormat") << QVariant() << false;
@@ -235,7 +240,8 @@ private slots:
         QFETCH(bool, Toggles);
         const int Seeds = EnvironmentNumber("ZO_FORMAT_SEEDS", 40);
         const int First = EnvironmentNumber("ZO_FORMAT_FIRST_SEED", 1);
-        const QList<int> Known = KnownDisagreements().value(Command);
+        const QList<int> Known =
+            qEnvironmentVariableIsSet("ZO_FORMAT_ALL") ? QList<int>() : KnownDisagreements().value(Command);
         int Agree = 0, EngineFault = 0, StillKnown = 0;
         QStringList Failures, NowAgree;
         for (int Seed = First; Seed < First + Seeds; ++Seed) {
