@@ -51,6 +51,7 @@ class TZoHTMLEditor : public QWidget
     Q_PROPERTY(QString Text READ GetTextGuarded NOTIFY contentsChanged STORED false)
     Q_PROPERTY(QString CharSet READ CharSet WRITE SetCharSetGuarded)
     Q_PROPERTY(bool Modified READ IsModified WRITE SetModifiedGuarded NOTIFY modificationChanged STORED false)
+    Q_PROPERTY(QString SpellCheckLanguage READ SpellCheckLanguage WRITE SetSpellCheckLanguage)
     Q_PROPERTY(bool Bold READ IsBold NOTIFY commandStateChanged STORED false)
     Q_PROPERTY(bool Italic READ IsItalic NOTIFY commandStateChanged STORED false)
     Q_PROPERTY(bool UnderLine READ IsUnderLine NOTIFY commandStateChanged STORED false)
@@ -226,6 +227,13 @@ public:
     int ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags = {});
     // Shows the find and replace dialog (not modal); it works on this control's document.
     void SearchAndReplace();
+    // Puts the clipboard's text in at the selection as text: markup characters stay as typed and
+    // line ends make new lines; one undo step. Nothing without a document or clipboard text.
+    void PasteAsPlainText();
+    // The language misspelt words are underlined in (see TWebBrowser::SpellCheckLanguage); the
+    // spell checker is shared by every editor of the program.
+    QString SpellCheckLanguage() const;
+    void SetSpellCheckLanguage(const QString &ALanguage);
     // Switches between the rendered document and its HTML source in a plain-text editor with
     // coloured tags. Switching back makes the document what the edited source says, as one undo
     // step (nothing changes when the source was not edited); a source that cannot be taken

@@ -111,3 +111,19 @@ void TZoHTMLEditor::SearchAndReplace()
     FReplaceDialog->raise();
     FReplaceDialog->activateWindow();
 }
+
+void TZoHTMLEditor::PasteAsPlainText()
+{
+    if (HasDocument())
+        FHTMLEditor->PasteAsPlainText();
+}
+
+QString TZoHTMLEditor::SpellCheckLanguage() const
+{
+    return TWebBrowser::SpellCheckLanguage();
+}
+
+void TZoHTMLEditor::SetSpellCheckLanguage(const QString &ALanguage)
+{
+    FHTMLEditor->SetSpellCheckLanguage(ALanguage);
+}

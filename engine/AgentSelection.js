@@ -200,6 +200,19 @@
       });
       notify();
     },
+    // Puts text in at the selection as text: markup characters stay as typed, line ends make
+    // new lines.
+    insertPlainText: (text) => {
+      journal.edit('insertText', () => {
+        if (!document.execCommand('insertText', false, String(text))) {
+          const range = currentRange();
+          if (!range) return;
+          replaceRange(range, String(text));
+          selectRange(range);
+        }
+      });
+      notify();
+    },
     // Whether the page has the focus that the view handed it; asks for it again.
     takeFocus: () => { window.focus(); return document.hasFocus(); },
     documentState: () => ({ version: journal.version(), modified: journal.modified() }),

@@ -21,3 +21,4 @@ bool TEngineBackend::ReplaceText(const QString &, const QString &, TFindFlags) {
 int TEngineBackend::ReplaceAll(const QString &, const QString &, TFindFlags) { Unsupported("replacing text"); }
 QString TEngineBackend::DocumentSource() { Unsupported("reading the source"); }
 void TEngineBackend::SetDocumentSource(const QString &) { Unsupported("editing the source"); }
+void TEngineBackend::InsertPlainText(const QString &) { Unsupported("inserting text"); }

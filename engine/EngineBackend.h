@@ -63,6 +63,10 @@ public:
     // edit (the head's content, the body's attributes and content).
     virtual QString DocumentSource();
     virtual void SetDocumentSource(const QString &ASource);
+    // Puts AText in at the selection as text, as one undoable edit.
+    virtual void InsertPlainText(const QString &AText);
+    // Checks spelling in ALanguage from now on (all documents of the engine share the checker).
+    virtual void ApplySpellCheckLanguage(const QString &) {}
 };
 using TEngineBackendPtr = std::shared_ptr<TEngineBackend>;
 using TEngineFactory = std::function<TEngineBackendPtr(QWidget *AHost)>;

@@ -3,7 +3,10 @@
 
 #include "engine/ExceptionGuard.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QLocale>
 #include <QFileInfo>
 #include <QVBoxLayout>
 
@@ -11,6 +14,7 @@ namespace {
 
 TEngineFactory GFactory;
 QString GResourceRoot = QStringLiteral("/");
+QString GSpellCheckLanguage;
 const char DocumentWindowClass[] = "Internet Explorer_Server";
 
 // The browser's automation object, reached by name.
@@ -145,6 +149,28 @@ QString TWebBrowser::SelectedHTML() const
 bool TWebBrowser::ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
 {
     return FBackend->ReplaceText(AText, AReplacement, AFlags);
+}
+
+void TWebBrowser::PasteAsPlainText()
+{
+    const QString Text = QGuiApplication::clipboard()->text();
+    if (!Text.isEmpty())
+        FBackend->InsertPlainText(Text);
+}
+
+QString TWebBrowser::SpellCheckLanguage()
+{
+    if (GSpellCheckLanguage.isEmpty()) {
+        const QString System = QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-'));
+        return System.contains(QLatin1Char('-')) ? System : QStringLiteral("en-US");
+    }
+    return GSpellCheckLanguage;
+}
+
+void TWebBrowser::SetSpellCheckLanguage(const QString &ALanguage)
+{
+    GSpellCheckLanguage = ALanguage;
+    RunGuarded([&] { FBackend->ApplySpellCheckLanguage(SpellCheckLanguage()); });
 }
 
 QString TWebBrowser::DocumentSource() const

@@ -16,6 +16,7 @@ class TWebBrowser : public QWidget
     Q_OBJECT
     // Written through Qt's property system, a failure goes to the application's error display.
     Q_PROPERTY(bool Modified READ IsModified WRITE SetModifiedGuarded NOTIFY modificationChanged STORED false)
+    Q_PROPERTY(QString SpellCheckLanguage READ SpellCheckLanguage WRITE SetSpellCheckLanguage)
 
 public:
     // The command number reported with OnCommandStateChange when every command may have changed.
@@ -83,6 +84,16 @@ public:
     bool ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags = {});
     // Replaces every match of AText (Backward is ignored) as one undo step; returns how many.
     int ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags = {});
+    // Puts the clipboard's text in at the selection as text (markup characters as typed, line
+    // ends as new lines), as one undo step; nothing without text on the clipboard.
+    void PasteAsPlainText();
+    // The language the spell checker underlines misspelt words in, a BCP 47 name such as
+    // "en-US"; by default the system locale's. The checker is shared by every browser control:
+    // setting it for one sets it for all. Without a dictionary for the language the checker is
+    // off, and a warning says so once.
+    static QString SpellCheckLanguage();
+    void SetSpellCheckLanguage(const QString &ALanguage);
+
     // The whole document's markup as the engine serialises it.
     QString DocumentSource() const;
     // Makes the document what ASource says (the head's content, the body's attributes and

@@ -11,6 +11,8 @@ PACKAGES=(
   qt6-image-formats-plugins
   xvfb xauth x11-utils imagemagick
   fonts-dejavu-core
+  # English spelling dictionary, converted for the engine at build time.
+  hunspell-en-us
   # The API reference (the "docs" target and its test).
   doxygen
   # Real documents that tst_realpages formats whole: the Debian Reference's HTML pages.

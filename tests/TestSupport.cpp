@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <cerrno>
 #include <cstring>
@@ -26,10 +27,15 @@ std::shared_ptr<TWebEngineBackend> BackendOf(TWebBrowser *ABrowser)
         qFatal("TestSupport needs a browser over the real engine");
     return Backend;
 }
-// Waits until ADone holds, running the event loop all the while. QTest::qWaitFor would sleep
-// between single passes over the queued events, and the engine's load needs hundreds of passes:
-// a blank page took seconds instead of a tenth of one.
-bool WaitUntil(const std::function<bool()> &ADone, int ATimeout)
+QString Json(const QString &AText)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{AText}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+}
+
+// QTest::qWaitFor would sleep between single passes over the queued events, and the engine's
+// load needs hundreds of passes: a blank page took seconds instead of a tenth of one.
+bool TestSupport::WaitUntil(const std::function<bool()> &ADone, int ATimeout)
 {
     const QDeadlineTimer Deadline(ATimeout);
     while (!ADone()) {
@@ -39,10 +45,18 @@ bool WaitUntil(const std::function<bool()> &ADone, int ATimeout)
     }
     return true;
 }
-QString Json(const QString &AText)
+
+TZoHTMLEditor *TestSupport::OpenEditorWindow(std::unique_ptr<QWidget> &AWindow)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonArray{AText}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-}
+    AWindow = std::make_unique<QWidget>();
+    auto *Layout = new QVBoxLayout(AWindow.get());
+    auto *Editor = new TZoHTMLEditor(AWindow.get());
+    Layout->addWidget(Editor);
+    AWindow->resize(640, 480);
+    AWindow->show();
+    if (!QTest::qWaitForWindowExposed(AWindow.get()) || !WaitForDocument(Editor->HTMLEditor()))
+        return nullptr;
+    return Editor;
 }
 
 bool TestSupport::WaitForDocument(TWebBrowser *ABrowser, int ATimeout)

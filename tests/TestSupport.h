@@ -1,12 +1,14 @@
 // Helpers shared by the tests: waiting for the engine, reading and shaping the real document.
 #pragma once
 
+#include "editor/ZoHTMLEditor.h"
 #include "engine/WebBrowser.h"
 
 #include <QString>
 #include <QVariant>
 
 #include <QSize>
+#include <functional>
 #include <memory>
 
 namespace TestSupport {
@@ -16,9 +18,15 @@ enum class TShow { Hidden, Shown };
 // document ready; shown (and exposed) when AShow says so. Null when the blank document does not
 // arrive in time.
 std::unique_ptr<TWebBrowser> OpenBrowser(QSize ASize, TShow AShow = TShow::Hidden);
+// A shown 640 x 480 window with one TZoHTMLEditor in a vertical layout, its blank document ready.
+// AWindow takes the window; null when the window is not exposed or the document does not come
+// in time.
+TZoHTMLEditor *OpenEditorWindow(std::unique_ptr<QWidget> &AWindow);
 // Waits (on the engine's own state, never a fixed sleep) until ABrowser has a document that is
 // not loading. Returns false after ATimeout ms (generous: a busy machine starts renderers slowly).
 bool WaitForDocument(TWebBrowser *ABrowser, int ATimeout = 90000);
+// Waits until ADone holds, running the event loop all the while; false after ATimeout ms.
+bool WaitUntil(const std::function<bool()> &ADone, int ATimeout);
 // Runs AScript in the engine layer's isolated world of ABrowser's page and returns its value.
 QVariant Evaluate(TWebBrowser *ABrowser, const QString &AScript);
 // The body's innerHTML, read through the engine interface.

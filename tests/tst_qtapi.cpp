@@ -92,14 +92,8 @@ private slots:
 
     void init()
     {
-        FWindow = std::make_unique<QWidget>();
-        auto *Layout = new QVBoxLayout(FWindow.get());
-        FEditor = new TZoHTMLEditor(FWindow.get());
-        Layout->addWidget(FEditor);
-        FWindow->resize(640, 480);
-        FWindow->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
-        QVERIFY(WaitForDocument(Browser()));
+        FEditor = OpenEditorWindow(FWindow);
+        QVERIFY(FEditor);
         CapturedErrors().clear();
     }
 

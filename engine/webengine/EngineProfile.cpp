@@ -4,6 +4,7 @@
 
 #include "engine/EngineRuntime.h"
 #include "engine/WebBrowser.h"
+#include "engine/webengine/EngineContextMenu.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -166,6 +167,7 @@ QWebEngineProfile *TEngineProfile::Profile()
         Settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         Settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
         Settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+        EngineContextMenu::ApplySpellChecking(GProfile, TWebBrowser::SpellCheckLanguage());
     }
     return GProfile;
 }

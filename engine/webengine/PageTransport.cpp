@@ -4,9 +4,12 @@
 #include "engine/EngineErrors.h"
 #include "engine/EngineInterfaces.h"
 #include "engine/EventWait.h"
+#include "engine/ExceptionGuard.h"
+#include "engine/webengine/EngineContextMenu.h"
 #include "engine/webengine/EngineProfile.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFocusEvent>
 #include <QJsonArray>
@@ -115,7 +118,12 @@ TPageTransport::TPageTransport(QWidget *AHost)
     FAgentScript = AgentScript(FToken);
 
     FView = new QWebEngineView(FHost);
-    FView->setContextMenuPolicy(Qt::NoContextMenu);
+    EngineContextMenu::Install(FView, [this] {
+        RunGuarded([this] {
+            Call(TAgentOp::InsertPlainText, {QGuiApplication::clipboard()->text()});
+            ReportChangeNow();
+        });
+    });
     FPage = new TPage(this);
     FPage->setParent(FView);
     FView->setPage(FPage);

@@ -5,6 +5,7 @@
 #include "engine/ExceptionGuard.h"
 #include "engine/FileSave.h"
 #include "engine/WebBrowser.h"
+#include "engine/webengine/EngineContextMenu.h"
 #include "engine/webengine/EngineDialogs.h"
 #include "engine/webengine/EngineDocument.h"
 #include "engine/webengine/EngineProfile.h"
@@ -107,6 +108,17 @@ bool TWebEngineBackend::ReplaceText(const QString &AText, const QString &AReplac
                               .toBool();
     Transport().ReportChangeNow();
     return Replaced;
+}
+
+void TWebEngineBackend::InsertPlainText(const QString &AText)
+{
+    SelectionCall(TAgentOp::InsertPlainText, {AText});
+    Transport().ReportChangeNow();
+}
+
+void TWebEngineBackend::ApplySpellCheckLanguage(const QString &ALanguage)
+{
+    EngineContextMenu::ApplySpellChecking(TEngineProfile::Profile(), ALanguage);
 }
 
 QString TWebEngineBackend::DocumentSource()

@@ -33,6 +33,8 @@ public:
     int ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags) override;
     QString DocumentSource() override;
     void SetDocumentSource(const QString &ASource) override;
+    void InsertPlainText(const QString &AText) override;
+    void ApplySpellCheckLanguage(const QString &ALanguage) override;
 
     TDocumentOperations &Operations() { return *FOperations; }
     TPageTransport &Transport() { return FOperations->Transport(); }
