@@ -213,6 +213,96 @@
       });
       notify();
     },
+    // Changes the table around the selection's start: a row or a column in or out, a cell merged
+    // with the one to its right or split again. One edit; false when the selection is in no
+    // table (or there is nothing to merge or split).
+    editTable: (edit) => {
+      const range = currentRange();
+      if (!range) return false;
+      let node = range.startContainer;
+      if (node.nodeType !== Node.ELEMENT_NODE) node = node.parentElement;
+      const cell = node && node.closest('td, th');
+      const row = cell && cell.parentElement;
+      const table = row && row.closest('table');
+      if (!cell || !table || table.closest('[contenteditable="false"]')) return false;
+      const rows = Array.from(table.rows);
+      // The grid column where a cell starts: the spans of the cells before it in its row.
+      const columnOf = (c) => {
+        let at = 0;
+        for (let x = c.parentElement.firstElementChild; x && x !== c; x = x.nextElementSibling)
+          if (x.matches('td, th')) at += x.colSpan;
+        return at;
+      };
+      const cellAt = (r, column) => {
+        let at = 0;
+        for (const c of Array.from(r.cells)) {
+          if (column < at + c.colSpan) return c;
+          at += c.colSpan;
+        }
+        return null;
+      };
+      const emptyCell = (like) => {
+        const c = document.createElement(like && like.tagName === 'TH' ? 'th' : 'td');
+        c.appendChild(document.createElement('br'));
+        return c;
+      };
+      const column = columnOf(cell);
+      let done = true;
+      journal.edit('table', () => {
+        switch (edit) {
+        case 'insertRowAbove': case 'insertRowBelow': {
+          const fresh = document.createElement('tr');
+          for (const c of Array.from(row.cells)) {
+            const n = emptyCell(c);
+            if (c.colSpan > 1) n.colSpan = c.colSpan;
+            fresh.appendChild(n);
+          }
+          row.parentNode.insertBefore(fresh, edit === 'insertRowAbove' ? row : row.nextSibling);
+          break;
+        }
+        case 'deleteRow':
+          if (rows.length === 1) table.remove(); else row.remove();
+          break;
+        case 'insertColumnLeft': case 'insertColumnRight':
+          for (const r of rows) {
+            const c = cellAt(r, column);
+            const n = emptyCell(c);
+            if (!c) r.appendChild(n);
+            else if (c.colSpan > 1 && c !== cell && columnOf(c) < column) c.colSpan += 1;
+            else r.insertBefore(n, edit === 'insertColumnLeft' ? c : c.nextSibling);
+          }
+          break;
+        case 'deleteColumn':
+          for (const r of rows) {
+            const c = cellAt(r, column);
+            if (!c) continue;
+            if (c.colSpan > 1) c.colSpan -= 1; else c.remove();
+          }
+          for (const r of rows) if (r.cells.length === 0) r.remove();
+          if (table.rows.length === 0) table.remove();
+          break;
+        case 'mergeRight': {
+          const next = cell.nextElementSibling;
+          if (!next || !next.matches('td, th')) { done = false; break; }
+          if (cell.textContent.trim() && next.textContent.trim()) cell.appendChild(document.createTextNode(' '));
+          while (next.firstChild) cell.appendChild(next.firstChild);
+          cell.colSpan += next.colSpan;
+          next.remove();
+          break;
+        }
+        case 'split':
+          if (cell.colSpan < 2) { done = false; break; }
+          cell.colSpan -= 1;
+          if (cell.colSpan === 1) cell.removeAttribute('colspan');
+          cell.parentNode.insertBefore(emptyCell(cell), cell.nextSibling);
+          break;
+        default:
+          throw new Error('Unknown table edit ' + edit);
+        }
+      });
+      notify();
+      return done;
+    },
     // Whether the page has the focus that the view handed it; asks for it again.
     takeFocus: () => { window.focus(); return document.hasFocus(); },
     documentState: () => ({ version: journal.version(), modified: journal.modified() }),

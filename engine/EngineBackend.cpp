@@ -22,3 +22,4 @@ int TEngineBackend::ReplaceAll(const QString &, const QString &, TFindFlags) { U
 QString TEngineBackend::DocumentSource() { Unsupported("reading the source"); }
 void TEngineBackend::SetDocumentSource(const QString &) { Unsupported("editing the source"); }
 void TEngineBackend::InsertPlainText(const QString &) { Unsupported("inserting text"); }
+bool TEngineBackend::EditTable(TTableEdit) { Unsupported("editing tables"); }

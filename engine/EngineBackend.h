@@ -15,6 +15,10 @@ enum class TFindFlag { CaseSensitive = 1, WholeWords = 2, Backward = 4 };
 using TFindFlags = QFlags<TFindFlag>;
 Q_DECLARE_OPERATORS_FOR_FLAGS(TFindFlags)
 
+// What EditTable does to the table around the selection's start.
+enum class TTableEdit { InsertRowAbove, InsertRowBelow, InsertColumnLeft, InsertColumnRight, DeleteRow, DeleteColumn,
+                        MergeRight, Split };
+
 // What the engine tells a browser control about its document besides command states.
 enum class TDocumentEvent { LoadFinished, ModificationChanged, ContentsChanged, SelectionChanged };
 
@@ -63,6 +67,9 @@ public:
     // edit (the head's content, the body's attributes and content).
     virtual QString DocumentSource();
     virtual void SetDocumentSource(const QString &ASource);
+    // Changes the table around the selection's start as AEdit says, as one undoable edit;
+    // false when the selection is in no table or there is nothing to merge or split.
+    virtual bool EditTable(TTableEdit AEdit);
     // Puts AText in at the selection as text, as one undoable edit.
     virtual void InsertPlainText(const QString &AText);
     // Checks spelling in ALanguage from now on (all documents of the engine share the checker).

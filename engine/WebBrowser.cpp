@@ -151,6 +151,11 @@ bool TWebBrowser::ReplaceText(const QString &AText, const QString &AReplacement,
     return FBackend->ReplaceText(AText, AReplacement, AFlags);
 }
 
+bool TWebBrowser::EditTable(TTableEdit AEdit)
+{
+    return FBackend->EditTable(AEdit);
+}
+
 void TWebBrowser::PasteAsPlainText()
 {
     const QString Text = QGuiApplication::clipboard()->text();

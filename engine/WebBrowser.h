@@ -84,6 +84,10 @@ public:
     bool ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags = {});
     // Replaces every match of AText (Backward is ignored) as one undo step; returns how many.
     int ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags = {});
+    // Changes the table around the selection's start (a row or column in or out, a cell merged
+    // with the one to its right or split again) as one undo step; false when the selection is
+    // in no table or there is nothing to merge or split.
+    bool EditTable(TTableEdit AEdit);
     // Puts the clipboard's text in at the selection as text (markup characters as typed, line
     // ends as new lines), as one undo step; nothing without text on the clipboard.
     void PasteAsPlainText();

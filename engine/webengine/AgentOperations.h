@@ -24,7 +24,8 @@
     X(SelectionOffsets, "selectionOffsets") X(SelectedText, "selectedText")                        \
     X(SelectedHtml, "selectedHtml") X(DocumentState, "documentState") X(MarkSaved, "markSaved")  \
     X(ReplaceText, "replaceText") X(ReplaceAll, "replaceAll") X(SetDocumentSource, "setDocumentSource") \
-    X(TakeFocus, "takeFocus") X(InsertPlainText, "insertPlainText")
+    X(TakeFocus, "takeFocus") X(InsertPlainText, "insertPlainText")  \
+    X(EditTable, "editTable")
 
 enum class TAgentOp {
 #define ZO_AGENT_ENUM(Id, Name) Id,

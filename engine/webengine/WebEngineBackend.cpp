@@ -116,6 +116,15 @@ void TWebEngineBackend::InsertPlainText(const QString &AText)
     Transport().ReportChangeNow();
 }
 
+bool TWebEngineBackend::EditTable(TTableEdit AEdit)
+{
+    static const char *const Names[] = {"insertRowAbove", "insertRowBelow", "insertColumnLeft", "insertColumnRight",
+                                        "deleteRow", "deleteColumn", "mergeRight", "split"};
+    const bool Done = SelectionCall(TAgentOp::EditTable, {QLatin1String(Names[int(AEdit)])}).toBool();
+    Transport().ReportChangeNow();
+    return Done;
+}
+
 void TWebEngineBackend::ApplySpellCheckLanguage(const QString &ALanguage)
 {
     EngineContextMenu::ApplySpellChecking(TEngineProfile::Profile(), ALanguage);

@@ -34,6 +34,7 @@ public:
     QString DocumentSource() override;
     void SetDocumentSource(const QString &ASource) override;
     void InsertPlainText(const QString &AText) override;
+    bool EditTable(TTableEdit AEdit) override;
     void ApplySpellCheckLanguage(const QString &ALanguage) override;
 
     TDocumentOperations &Operations() { return *FOperations; }
