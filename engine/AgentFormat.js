@@ -41,7 +41,7 @@
     if (lower === 'undo') return journal.undo();
     if (lower === 'redo') return journal.redo();
     knownStates = null;
-    const result = journal.edit(lower, () => formatOrRun(name, lower, value, hasValue));
+    const result = journal.edit(lower, () => agent.edit.command(lower, () => formatOrRun(name, lower, value, hasValue)));
     if (knownStates) knownStates.version = journal.version();
     return result;
   }

@@ -20,7 +20,7 @@
     X(CollectionItem, "collectionItem") X(CollectionTags, "collectionTags") X(Charset, "charset")  \
     X(Title, "title") X(Close, "close") X(Clear, "clear") X(Write, "write") X(Focus, "focus")       \
     X(ScrollBy, "scrollBy") X(ScrollTo, "scrollTo") X(Serialize, "serialize") X(Find, "find")      \
-    X(Release, "release")
+    X(ClipboardCommand, "clipboardCommand") X(Release, "release")
 
 enum class TAgentOp {
 #define ZO_AGENT_ENUM(Id, Name) Id,

@@ -35,8 +35,8 @@ constexpr qint64 OwnRendererSize = 4 * 1024 * 1024;
 // transport with its operation table, the formatting's operations, and the events and reports,
 // which install the agent.
 const char *const AgentParts[] = {"FormatShared.js", "FormatInline.js", "FormatValues.js", "FormatBlock.js",
-                                  "FormatAlign.js", "UndoJournal.js", "AgentTransport.js", "AgentFormat.js",
-                                  "AgentReports.js"};
+                                  "FormatAlign.js", "UndoJournal.js", "AgentTransport.js", "AgentEdit.js",
+                                  "AgentFormat.js", "AgentReports.js"};
 
 // The agent's source with its configuration: the report token, the states it reports (by the
 // command table's order) and the operations the C++ side calls. The parts share one namespace
