@@ -99,19 +99,45 @@
     range.setEnd(node, offset);
     return range.toString().length;
   }
-  function pointAt(nodes, count) {
+  // The point COUNT characters into the text of NODES; where that is the end of one text and the
+  // start of the next, a start takes the next (AFTER) and an end the one before.
+  function pointAt(nodes, count, after) {
+    let last = null;
     for (const top of nodes) {
       const walker = document.createTreeWalker(top, NodeFilter.SHOW_TEXT);
       for (let t = top.nodeType === 3 ? top : walker.nextNode(); t; t = walker.nextNode()) {
-        if (count <= t.data.length) return { node: t, offset: count };
+        if (count < t.data.length || (count === t.data.length && !after)) return { node: t, offset: count };
         count -= t.data.length;
+        last = t;
       }
     }
-    return null;
+    return last && count === 0 ? { node: last, offset: last.data.length } : null;
+  }
+
+  // A paragraph that holds a block and has attributes of its own (an alignment, a class) becomes a
+  // division with them: what its blocks take from it stays theirs. One without attributes gives
+  // nothing to its blocks, and is read as a reload reads it.
+  function blockHolder(paragraph) {
+    const holder = document.createElement('div');
+    for (const a of Array.from(paragraph.attributes)) holder.setAttributeNS(a.namespaceURI, a.name, a.value);
+    const sel = currentRange();
+    const points = sel && [sel.startContainer, sel.startOffset, sel.endContainer, sel.endOffset];
+    // The division is in the document before the content moves: the history sees every move.
+    paragraph.parentNode.insertBefore(holder, paragraph);
+    while (paragraph.firstChild) holder.appendChild(paragraph.firstChild);
+    paragraph.remove();
+    if (points) {
+      const back = document.createRange();
+      back.setStart(points[0] === paragraph ? holder : points[0], points[1]);
+      back.setEnd(points[2] === paragraph ? holder : points[2], points[3]);
+      selectRange(back);
+    }
+    return [holder];
   }
 
   // Replaces ELEMENT with its markup as a reload reads it; returns the nodes that took its place.
   function readAgain(element) {
+    if (element.tagName === 'P' && element.attributes.length > 0) return blockHolder(element);
     const range = document.createRange();
     range.selectNode(element);
     const fragment = range.createContextualFragment(element.outerHTML);
@@ -119,13 +145,17 @@
     for (const child of Array.from(fragment.childNodes))
       if (child.nodeName === 'P' && !child.hasChildNodes() && !child.attributes.length) child.remove();
     const nodes = Array.from(fragment.childNodes);
-    const sel = currentRange();
+    // The selection's range moves with the change: its points are taken before.
+    const live = currentRange();
+    const sel = live && { startContainer: live.startContainer, startOffset: live.startOffset,
+                          endContainer: live.endContainer, endOffset: live.endOffset, collapsed: live.collapsed };
     const start = sel ? textOffset(element, sel.startContainer, sel.startOffset) : -1;
     const end = sel ? textOffset(element, sel.endContainer, sel.endOffset) : -1;
     element.replaceWith(fragment);
     if (start >= 0 || end >= 0) {
-      const a = start >= 0 ? pointAt(nodes, start) : { node: sel.startContainer, offset: sel.startOffset };
-      const b = end >= 0 ? pointAt(nodes, end) : { node: sel.endContainer, offset: sel.endOffset };
+      const collapsed = sel.collapsed;
+      const a = start >= 0 ? pointAt(nodes, start, !collapsed) : { node: sel.startContainer, offset: sel.startOffset };
+      const b = end >= 0 ? (collapsed ? a : pointAt(nodes, end, false)) : { node: sel.endContainer, offset: sel.endOffset };
       if (a && b && a.node.isConnected && b.node.isConnected) {
         const back = document.createRange();
         back.setStart(a.node, a.offset);

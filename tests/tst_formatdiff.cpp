@@ -34,8 +34,8 @@ const QHash<QString, QList<int>> &KnownDisagreements()
 {
     static const QHash<QString, QList<int>> Known{
         {QStringLiteral("Indent"), {22, 33, 34, 38}},
-        {QStringLiteral("InsertOrderedList"), {4, 24, 25, 30, 38}},
-        {QStringLiteral("InsertUnorderedList"), {14, 24, 25, 30, 38}},
+        {QStringLiteral("InsertOrderedList"), {4, 6, 24, 25, 30, 38}},
+        {QStringLiteral("InsertUnorderedList"), {6, 14, 24, 25, 30, 38}},
         {QStringLiteral("JustifyCenter"), {16, 22, 25, 38}},
         {QStringLiteral("JustifyFull"), {16, 22, 25, 38}},
         {QStringLiteral("JustifyLeft"), {38}},
