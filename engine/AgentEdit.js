@@ -219,7 +219,8 @@
   // their sheets), so such a paste is made without them: its sheets' remaining rules are written
   // into the elements they select (later rules over earlier ones, an element's own style over
   // both), and the markup goes in as inserted markup.
-  const FETCHING_RULE = /@(font-face|import)\b/i;
+  // Such a rule in a style element of the clipboard's markup (a sheet holds no '<').
+  const FETCHING_RULE = /<style\b[^>]*>[^<]*@(font-face|import)\b/i;
   function inlineRules(root, rules, own) {
     for (const rule of rules) {
       if (rule.type !== CSSRule.STYLE_RULE) continue;
