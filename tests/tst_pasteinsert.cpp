@@ -209,6 +209,25 @@ private slots:
         QVERIFY(CapturedErrors().isEmpty());
     }
 
+    // A read-only document gives its text to the clipboard and takes nothing from it.
+    void clipboardOfAReadOnlyDocument()
+    {
+        Open(QStringLiteral("htmledit"), QStringLiteral("<p>read only</p>"));
+        FEdit->SetReadOnly(true);
+        const QString Start = Body();
+        QClipboard *Clipboard = QGuiApplication::clipboard();
+        Clipboard->setText(QStringLiteral("stale"));
+        QVERIFY(SelectText(Browser(), QStringLiteral("only")));
+        FEdit->Copy();
+        QCOMPARE(Clipboard->text(), QStringLiteral("only"));
+        SetClipboard(QStringLiteral("<b>pasted</b>"), QStringLiteral("pasted"));
+        FEdit->Cut();
+        FEdit->Paste();
+        QCOMPARE(Body(), Start);
+        QCOMPARE(Clipboard->text(), QStringLiteral("pasted"));
+        QVERIFY(CapturedErrors().isEmpty());
+    }
+
     void editsKeepNestingThatReloads_data()
     {
         QTest::addColumn<QString>("body");
