@@ -46,31 +46,26 @@ class TestPasteInsert : public QObject
 
 private:
     std::unique_ptr<QWidget> FWindow;
+    TZoHTMLEditor *FZoEditor = nullptr;
+    THtmlEdit *FHtmlEdit = nullptr;
+    // The editor of the current row.
     TZoHTMLEditor *FZo = nullptr;
     THtmlEdit *FEdit = nullptr;
 
     // The editor a row names, opened over ABody in design mode.
+    // The editor a row names, over ABody in design mode. Both editors live for the whole test:
+    // a control that starts while a test waits in an event loop of its own can hold up a call.
     void Open(const QString &AEditor, const QString &ABody)
     {
-        FWindow = std::make_unique<QWidget>();
-        auto *Layout = new QVBoxLayout(FWindow.get());
-        FZo = nullptr;
-        FEdit = nullptr;
-        if (AEditor == QLatin1String("zo")) {
-            FZo = new TZoHTMLEditor(FWindow.get());
-            Layout->addWidget(FZo);
-        } else {
-            FEdit = new THtmlEdit(FWindow.get());
-            Layout->addWidget(FEdit);
-        }
-        FWindow->resize(640, 480);
-        FWindow->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
-        QVERIFY(WaitForDocument(Browser()));
-        if (FZo)
+        CapturedErrors().clear();
+        FZo = AEditor == QLatin1String("zo") ? FZoEditor : nullptr;
+        FEdit = FZo ? nullptr : FHtmlEdit;
+        if (FZo) {
             FZo->Edit(ABody, true);
-        else
+        } else {
+            FEdit->SetReadOnly(false);
             FEdit->Write(ABody);
+        }
     }
     TWebBrowser *Browser() const { return FZo ? FZo->HTMLEditor() : FEdit; }
     QString Body() { return BodyHTML(Browser()); }
@@ -83,8 +78,22 @@ private:
     bool Undo() { return Supports<IHTMLDocument2>(Browser()->Document())->execCommand(QStringLiteral("Undo"), false, {}); }
 
 private slots:
-    void initTestCase() { CaptureErrors(); }
-    void cleanup() { FWindow.reset(); }
+    void initTestCase()
+    {
+        CaptureErrors();
+        FWindow = std::make_unique<QWidget>();
+        auto *Layout = new QVBoxLayout(FWindow.get());
+        FZoEditor = new TZoHTMLEditor(FWindow.get());
+        FHtmlEdit = new THtmlEdit(FWindow.get());
+        Layout->addWidget(FZoEditor);
+        Layout->addWidget(FHtmlEdit);
+        FWindow->resize(640, 720);
+        FWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+        QVERIFY(WaitForDocument(FZoEditor->HTMLEditor()));
+        QVERIFY(WaitForDocument(FHtmlEdit));
+    }
+    void cleanupTestCase() { FWindow.reset(); }
 
     void pasteOfARemoteFontKeepsTheRenderer_data()
     {
@@ -168,6 +177,7 @@ private slots:
         const QString Body = this->Body();
         QVERIFY2(Body.contains(after + QStringLiteral("AFTER</p><p>MORE</p>")), qPrintable(Body.right(300)));
         QVERIFY(!Body.contains(QLatin1String("<p></p>")));
+        QVERIFY2(CapturedErrors().isEmpty(), qPrintable(CapturedErrors().join(QLatin1Char('\n'))));
     }
 
     void clipboardCommandsHaveTakenEffectOnReturn_data()
@@ -184,6 +194,7 @@ private slots:
         // Nothing waits between a command and its check.
         for (int Round = 0; Round < 15; ++Round) {
             const QString Word = QStringLiteral("w%1").arg(Round);
+            QVERIFY(PlaceCaretAfter(Browser(), QStringLiteral("start")));
             InsertHTML(QStringLiteral("<p>%1 cut%1</p>").arg(Word));
             Clipboard->setText(QStringLiteral("stale"));
             QVERIFY(SelectText(Browser(), Word));
@@ -206,7 +217,7 @@ private slots:
         Copy();
         Cut();
         QCOMPARE(Clipboard->text(), QStringLiteral("kept"));
-        QVERIFY(CapturedErrors().isEmpty());
+        QVERIFY2(CapturedErrors().isEmpty(), qPrintable(CapturedErrors().join(QLatin1Char('\n'))));
     }
 
     // A read-only document gives its text to the clipboard and takes nothing from it.
@@ -225,7 +236,7 @@ private slots:
         FEdit->Paste();
         QCOMPARE(Body(), Start);
         QCOMPARE(Clipboard->text(), QStringLiteral("pasted"));
-        QVERIFY(CapturedErrors().isEmpty());
+        QVERIFY2(CapturedErrors().isEmpty(), qPrintable(CapturedErrors().join(QLatin1Char('\n'))));
     }
 
     void editsKeepNestingThatReloads_data()
