@@ -81,16 +81,17 @@ private slots:
     void initTestCase()
     {
         CaptureErrors();
+        // One control starts at a time: the second one's first calls wait while the first loads.
         FWindow = std::make_unique<QWidget>();
         auto *Layout = new QVBoxLayout(FWindow.get());
         FZoEditor = new TZoHTMLEditor(FWindow.get());
-        FHtmlEdit = new THtmlEdit(FWindow.get());
         Layout->addWidget(FZoEditor);
-        Layout->addWidget(FHtmlEdit);
         FWindow->resize(640, 720);
         FWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
         QVERIFY(WaitForDocument(FZoEditor->HTMLEditor()));
+        FHtmlEdit = new THtmlEdit(FWindow.get());
+        Layout->addWidget(FHtmlEdit);
         QVERIFY(WaitForDocument(FHtmlEdit));
     }
     void cleanupTestCase() { FWindow.reset(); }

@@ -14,7 +14,6 @@
 #include <QScopeGuard>
 #include <QStringEncoder>
 #include <QWebEnginePage>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
@@ -77,11 +76,6 @@ TDocumentOperations::TDocumentOperations(QWidget *AHost)
     : FTransport(AHost)
 {
     QObject::connect(&FTransport, &TPageTransport::LoadStarted, &FTransport, [this] { FCharsetOverride.clear(); });
-    // The agent carries out copy, cut and paste inside its own call. Page scripts never run, so
-    // only the engine layer's agent reaches the clipboard.
-    QWebEngineSettings *Settings = FTransport.Page()->settings();
-    Settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
-    Settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
 }
 
 TDocumentOperations::~TDocumentOperations()
