@@ -49,7 +49,10 @@
     const own = document.designMode === 'on' ? formatCommand(lower) : null;
     const range = own ? currentRange() : null;
     if (own && isLarge(range) && formatOwn(lower, own, range, hasValue ? value : undefined)) return true;
-    return hasValue ? document.execCommand(name, false, value) : document.execCommand(name);
+    // The engine's command can leave nesting that a reload reads differently; the agent's own
+    // passes build sound markup.
+    return agent.edit.command(lower, () => (hasValue ? document.execCommand(name, false, value)
+                                                     : document.execCommand(name)));
   }
   // Formatting changes markup, never text. Dropping blank text nodes (the white space an author
   // left between the blocks and items that a list takes in or gives up) is the one change of the

@@ -74,6 +74,7 @@
     document.removeEventListener('keydown', onKeyDown, true);
     document.removeEventListener('mousedown', onMouseDown, true);
     document.removeEventListener('drop', onDrop, true);
+    document.removeEventListener('paste', agent.edit.onPaste, true);
     document.removeEventListener('DOMContentLoaded', onParsed);
     document.addEventListener('selectionchange', onSelectionChange);
     document.addEventListener('input', onInput, true);
@@ -81,6 +82,7 @@
     document.addEventListener('keydown', onKeyDown, true);
     document.addEventListener('mousedown', onMouseDown, true);
     document.addEventListener('drop', onDrop, true);
+    document.addEventListener('paste', agent.edit.onPaste, true);
     if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', onParsed);
     else onParsed();
   }
@@ -117,6 +119,8 @@
   for (const name of agent.config.operations)
     if (typeof ops[name] !== 'function') throw new Error('The agent lacks the operation ' + name);
 
-  agent.reports = { notify: () => notify(false), number: () => reportNumber, install, onParsed, wholeLayout };
+  const layoutLimited = () => !!layoutSheet && !layoutSheet.disabled;
+  agent.reports = { notify: () => notify(false), number: () => reportNumber, install, onParsed, wholeLayout,
+                    layoutLimited };
   install();
 })(__zoAgent);

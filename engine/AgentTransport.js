@@ -93,7 +93,7 @@
       const range = get(key);
       selectRange(range);
       // Outside design mode the engine refuses insertHTML, and the range is replaced directly.
-      journal.edit('insertHTML', () => {
+      journal.edit('insertHTML', () => agent.edit.insertMarkup(html, () => {
         if (!document.execCommand('insertHTML', false, html)) {
           range.deleteContents();
           const fragment = range.createContextualFragment(html);
@@ -101,7 +101,7 @@
           range.insertNode(fragment);
           if (last) { range.setStartAfter(last); range.collapse(true); selectRange(range); }
         }
-      });
+      }));
       notify();
     },
     rangeText: (key) => get(key).toString(),

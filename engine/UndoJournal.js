@@ -119,9 +119,92 @@
     setValue(record, record.oldValue);
     for (const a of later) target.setAttributeNodeNS(a);
   }
+  // The attribute changes of an edit that leave the attribute as it was (the engine takes one
+  // away and sets it again): reverting them would set it again at the end of the element's
+  // attributes, and the markup would read differently. Their indices are left alone both ways.
+  function unchangedAttributes(records) {
+    const first = new Map();
+    const unchanged = new Set();
+    for (let i = 0; i < records.length; ++i) {
+      const r = records[i];
+      if (r.type !== 'attributes') continue;
+      let byName = first.get(r.target);
+      if (!byName) first.set(r.target, (byName = new Map()));
+      const key = r.attributeNamespace + ' ' + r.attributeName;
+      if (!byName.has(key)) byName.set(key, []);
+      byName.get(key).push(i);
+    }
+    for (const byName of first.values()) {
+      for (const indices of byName.values()) {
+        const r = records[indices[0]];
+        if (indices.length > 1 && currentValue(r) === r.oldValue) for (const i of indices) unchanged.add(i);
+      }
+    }
+    return unchanged;
+  }
+  // The engine takes attributes away out of sight, and an attribute set again goes last: the
+  // order of the attributes of the elements an edit may change is noted before it (the selection's
+  // elements and their ancestors, up to ORDER_LIMIT of them; a larger selection is formatted by the
+  // agent, which notes its own removals) and after it, and put back on undo and redo.
+  const ORDER_LIMIT = 5000;
+  const attributeKey = (a) => a.namespaceURI + ' ' + a.localName;
+  function attributeOrder(points) {
+    if (!points) return null;
+    const order = new Map();
+    const note = (e) => { if (e.attributes.length > 1) order.set(e, Array.from(e.attributes, attributeKey)); };
+    for (let e = points.sc.nodeType === 1 ? points.sc : points.sc.parentElement; e; e = e.parentElement) note(e);
+    for (let e = points.ec.nodeType === 1 ? points.ec : points.ec.parentElement; e; e = e.parentElement) note(e);
+    const range = document.createRange();
+    try {
+      range.setStart(points.sc, points.so);
+      range.setEnd(points.ec, points.eo);
+    } catch (e) {
+      return order;
+    }
+    // The walk starts at the selection's first node and ends past its end: a selection in a long
+    // document costs no more than its own elements.
+    const walker = document.createTreeWalker(range.commonAncestorContainer, NodeFilter.SHOW_ELEMENT);
+    const first = points.sc.nodeType === 1 ? (points.sc.childNodes[points.so] || points.sc) : points.sc;
+    walker.currentNode = first;
+    let count = 0;
+    for (let e = first.nodeType === 1 ? first : walker.nextNode(); e; e = walker.nextNode()) {
+      if (range.comparePoint(e, 0) > 0) break;
+      if (++count > ORDER_LIMIT) return null;
+      note(e);
+    }
+    return order;
+  }
+  function orderOfTargets(records) {
+    const order = new Map();
+    for (const r of records)
+      if (r.type === 'attributes' && !order.has(r.target) && r.target.attributes.length > 1)
+        order.set(r.target, Array.from(r.target.attributes, attributeKey));
+    return order;
+  }
+  function putInOrder(records, order) {
+    if (!order) return;
+    const done = new Set();
+    for (const r of records) {
+      const element = r.target;
+      if (r.type !== 'attributes' || done.has(element) || !order.has(element)) continue;
+      done.add(element);
+      const current = Array.from(element.attributes);
+      const wanted = [];
+      for (const key of order.get(element)) {
+        const a = current.find((c) => attributeKey(c) === key);
+        if (a) wanted.push(a);
+      }
+      for (const a of current) if (!wanted.includes(a)) wanted.push(a);
+      if (wanted.every((a, i) => a === current[i])) continue;
+      for (const a of current) element.removeAttributeNode(a);
+      for (const a of wanted) element.setAttributeNodeNS(a);
+    }
+  }
   function revert(edit) {
     const records = edit.records;
     const used = new Set();
+    if (!edit.unchanged) edit.unchanged = unchangedAttributes(records);
+    if (edit.orderBefore && !edit.orderAfter) edit.orderAfter = orderOfTargets(records);
     // The value after each change is read while reverting, when the state right after that change
     // is at hand again.
     for (let i = records.length - 1; i >= 0; --i) {
@@ -129,6 +212,8 @@
       if (r.type === 'childList') {
         removeAll(r.target, Array.from(r.addedNodes).reverse());
         insertAt(r.target, r.removedNodes, r.previousSibling, r.nextSibling);
+      } else if (edit.unchanged.has(i)) {
+        continue;
       } else {
         edit.values[i] = currentValue(r);
         const place = r.type === 'attributes' && edit.values[i] === null && r.oldValue !== null
@@ -136,6 +221,7 @@
         if (place) putBack(r, place.index); else setValue(r, r.oldValue);
       }
     }
+    putInOrder(records, edit.orderBefore);
   }
   function replay(edit) {
     const records = edit.records;
@@ -144,10 +230,11 @@
       if (r.type === 'childList') {
         removeAll(r.target, r.removedNodes);
         insertAt(r.target, r.addedNodes, r.previousSibling, r.nextSibling);
-      } else {
+      } else if (!edit.unchanged || !edit.unchanged.has(i)) {
         setValue(r, edit.values[i]);
       }
     }
+    putInOrder(records, edit.orderAfter);
   }
 
   // A failed pass whose changes could not all be reverted: the document is as the attempt left it.
@@ -172,6 +259,7 @@
     let kept = null;
     let keptPlaces = null;
     let pendingBefore = null;
+    let pendingOrder = null;
     // Counts every change of the document the history saw, so that answers about it can be kept.
     let version = 0;
     // Every entry has a number; the document is as it was saved while the entry on top of the
@@ -196,7 +284,7 @@
     function takeStray() {
       if (observer && observer.takeRecords().length > 0) forget(false);
     }
-    function push(kind, records, before, after, places) {
+    function push(kind, records, before, after, places, orderBefore) {
       if (records.length === 0) return;
       ++version;
       redoStack.length = 0;
@@ -204,10 +292,13 @@
       if (top && TYPING.has(kind) && top.kind === kind && top.open && samePoint(top.after, before)) {
         for (const r of records) top.records.push(r);
         top.after = after;
+        if (top.orderBefore && orderBefore)
+          for (const [e, o] of orderBefore) if (!top.orderBefore.has(e)) top.orderBefore.set(e, o);
         return;
       }
       if (top) top.open = false;
-      undoStack.push({ id: nextEntry++, kind, records, before, after, open: TYPING.has(kind), values: [], places });
+      undoStack.push({ id: nextEntry++, kind, records, before, after, open: TYPING.has(kind), values: [], places,
+                       orderBefore: orderBefore || null, orderAfter: null });
       let total = 0;
       for (const e of undoStack) total += e.records.length;
       while (undoStack.length > LIMIT || (undoStack.length > 1 && total > RECORD_LIMIT)) {
@@ -236,6 +327,7 @@
         if (!observer || agentEdit) return work();
         takeStray();
         const before = selectionPoints();
+        const order = attributeOrder(before);
         agentEdit = true;
         kept = [];
         keptPlaces = null;
@@ -248,7 +340,7 @@
           const places = keptPlaces;
           kept = null;
           keptPlaces = null;
-          push(kind, records, before, selectionPoints(), places);
+          push(kind, records, before, selectionPoints(), places, order);
         }
       },
       // Runs a pass that may fail, checked by verify (which throws when the pass left the document
@@ -303,12 +395,14 @@
         }
         takeStray();
         pendingBefore = selectionPoints();
+        pendingOrder = attributeOrder(pendingBefore);
       },
       input(e) {
         if (!observer || agentEdit) return;
         const records = observer.takeRecords();
-        push(e.inputType || 'edit', records, pendingBefore, selectionPoints());
+        push(e.inputType || 'edit', records, pendingBefore, selectionPoints(), null, pendingOrder);
         pendingBefore = null;
+        pendingOrder = null;
       },
       version: () => version,
       // Whether the document differs from the state it was loaded or last saved in; an undo back

@@ -20,7 +20,8 @@
     X(CollectionItem, "collectionItem") X(CollectionTags, "collectionTags") X(Charset, "charset")  \
     X(Title, "title") X(Close, "close") X(Clear, "clear") X(Write, "write") X(Focus, "focus")       \
     X(ScrollBy, "scrollBy") X(ScrollTo, "scrollTo") X(Serialize, "serialize") X(Find, "find")      \
-    X(Release, "release") X(FindText, "findText") X(SelectText, "selectText")                      \
+    X(ClipboardCommand, "clipboardCommand") X(Release, "release")                          \
+    X(FindText, "findText") X(SelectText, "selectText")                      \
     X(SelectionOffsets, "selectionOffsets") X(SelectedText, "selectedText")                        \
     X(SelectedHtml, "selectedHtml") X(DocumentState, "documentState") X(MarkSaved, "markSaved")  \
     X(ReplaceText, "replaceText") X(ReplaceAll, "replaceAll") X(SetDocumentSource, "setDocumentSource") \

@@ -8,10 +8,13 @@
 #include "engine/FileSave.h"
 #include "engine/webengine/EngineDialogs.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -100,17 +103,8 @@ bool TDocumentOperations::ExecCommand(const QString &ACmdID, bool AShowUI, const
         FTransport.ReportChangeNow();
         return Done;
     }
-    // The clipboard commands run through the page's own actions: the page may not touch the
-    // clipboard by script. Select-all runs by script, which needs no window focus.
-    static const QHash<QString, QWebEnginePage::WebAction> Actions{
-        {QStringLiteral("copy"), QWebEnginePage::Copy}, {QStringLiteral("cut"), QWebEnginePage::Cut},
-        {QStringLiteral("paste"), QWebEnginePage::Paste}};
-    const auto Action = Actions.constFind(Name);
-    if (Action != Actions.constEnd()) {
-        FTransport.Page()->triggerAction(*Action);
-        // Wait for the renderer to have carried the action out before the caller reads the DOM.
-        FTransport.Call(TAgentOp::Release, {}, AGeneration);
-        FTransport.ReportChange();
+    if (Name == QLatin1String("copy") || Name == QLatin1String("cut") || Name == QLatin1String("paste")) {
+        ClipboardCommand(Name, AGeneration);
         return true;
     }
 
@@ -132,6 +126,27 @@ bool TDocumentOperations::ExecCommand(const QString &ACmdID, bool AShowUI, const
     const bool Done = FTransport.Call(TAgentOp::ExecCommand, {PageName, Text, HasValue}, AGeneration).toBool();
     FTransport.ReportChangeNow();
     return Done;
+}
+
+void TDocumentOperations::ClipboardCommand(const QString &AName, int AGeneration)
+{
+    // The agent runs the command itself, so the document has changed when its answer comes. What
+    // the engine copies reaches the clipboard by a way of its own, which the answer may overtake:
+    // the clipboard's own report ends the wait.
+    QClipboard *Clipboard = QGuiApplication::clipboard();
+    bool Written = false;
+    const QMetaObject::Connection Watch =
+        QObject::connect(Clipboard, &QClipboard::dataChanged, Clipboard, [&Written] { Written = true; });
+    const auto Disconnect = qScopeGuard([&Watch] { QObject::disconnect(Watch); });
+    const bool Copied = FTransport.Call(TAgentOp::ClipboardCommand, {AName}, AGeneration).toBool();
+    if (AName != QLatin1String("paste") && Copied && !Written) {
+        const bool Arrived = TEventWait(TInputPolicy::HoldUserInput)
+                                 .WakeOn(Clipboard, &QClipboard::dataChanged)
+                                 .Until([&Written] { return Written; }, TPageTransport::CallTimeout());
+        if (!Arrived)
+            throw EOleException::NotInTime(QStringLiteral("put the selection on the clipboard"));
+    }
+    FTransport.ReportChangeNow();
 }
 
 bool TDocumentOperations::QueryCommandState(const QString &ACmdID, int AGeneration)

@@ -33,6 +33,10 @@ public:
     void ShowFindDialog();
 
 private:
+    // Copy, cut or paste (AName in lower case); returns once the document or the clipboard has
+    // the command's result.
+    void ClipboardCommand(const QString &AName, int AGeneration);
+
     TPageTransport FTransport;
     QString FCharsetOverride; // the charset set on the current document, if any
     QPointer<TFindDialog> FFindDialog;

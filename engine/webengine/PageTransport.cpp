@@ -35,11 +35,11 @@ constexpr int LoadTimeout = 300000;
 constexpr qint64 OwnRendererSize = 4 * 1024 * 1024;
 
 // The agent's parts, in the order they load: the formatting and the journal first, then the
-// transport with its operation table, the formatting's and the selection's operations, and the
-// events and reports, which install the agent.
+// transport with its operation table, the formatting's, the editing's and the selection's
+// operations, and the events and reports, which install the agent.
 const char *const AgentParts[] = {"FormatShared.js", "FormatInline.js", "FormatValues.js", "FormatParagraphs.js",
                                   "FormatBlock.js", "FormatAlign.js", "UndoJournal.js", "AgentTransport.js",
-                                  "AgentFormat.js", "AgentSelection.js", "AgentReports.js"};
+                                  "AgentEdit.js", "AgentFormat.js", "AgentSelection.js", "AgentReports.js"};
 
 // The agent's source with its configuration: the report token, the states it reports (by the
 // command table's order) and the operations the C++ side calls. The parts share one namespace
