@@ -1,14 +1,14 @@
 // The editor control's tables.
 #include "editor/EditorTables.h"
 
-QString EditorTables::Markup(int ACols, int ARows)
+QString EditorTables::Markup(int ACols, int ARows, bool AHeaderRow)
 {
     QString Text = QStringLiteral(
         "<table border=1 cellspacing=0 style=\"border-collapse:collapse\" bordercolor=\"#000000\">");
     for (int Row = 0; Row < ARows; ++Row) {
         Text += QStringLiteral("<tr>");
         for (int Col = 0; Col < ACols; ++Col)
-            Text += QStringLiteral("<td>&nbsp;</td>");
+            Text += AHeaderRow && Row == 0 ? QStringLiteral("<th>&nbsp;</th>") : QStringLiteral("<td>&nbsp;</td>");
         Text += QStringLiteral("</tr>");
     }
     return Text + QStringLiteral("</table>");

@@ -227,6 +227,15 @@ public:
     int ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags = {});
     // Shows the find and replace dialog (not modal); it works on this control's document.
     void SearchAndReplace();
+    // Inserts a table of ACols x ARows empty cells at the selection, its first row of header
+    // cells when AHeaderRow is set. Nothing without a document.
+    void InsertTable(int ACols, int ARows, bool AHeaderRow);
+    // Asks for the rows, the columns and a header row in a small dialog, then inserts the table;
+    // false when the dialog was cancelled or there is no document.
+    bool InsertTableWithDialog();
+    // Changes the table at the selection (see TWebBrowser::EditTable); false without a document,
+    // outside a table, or with nothing to merge or split.
+    bool EditTable(TTableEdit AEdit);
     // Puts the clipboard's text in at the selection as text: markup characters stay as typed and
     // line ends make new lines; one undo step. Nothing without a document or clipboard text.
     void PasteAsPlainText();

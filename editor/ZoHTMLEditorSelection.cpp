@@ -2,13 +2,19 @@
 // replacing text, and the source view.
 #include "editor/ZoHTMLEditor.h"
 
+#include "editor/EditorTables.h"
 #include "editor/HtmlHighlighter.h"
 #include "editor/ReplaceDialog.h"
 #include "engine/ExceptionGuard.h"
 #include "engine/WebBrowser.h"
 
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QFormLayout>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QStackedLayout>
 
 // ---- Modified flag and selection ----
@@ -126,4 +132,47 @@ QString TZoHTMLEditor::SpellCheckLanguage() const
 void TZoHTMLEditor::SetSpellCheckLanguage(const QString &ALanguage)
 {
     FHTMLEditor->SetSpellCheckLanguage(ALanguage);
+}
+
+void TZoHTMLEditor::InsertTable(int ACols, int ARows, bool AHeaderRow)
+{
+    InsertHTML(EditorTables::Markup(ACols, ARows, AHeaderRow));
+}
+
+bool TZoHTMLEditor::InsertTableWithDialog()
+{
+    if (!HasDocument())
+        return false;
+    // No parent: the dialog must not go with the control while its loop runs.
+    QDialog Dialog;
+    Dialog.setObjectName(QStringLiteral("tableDialog"));
+    Dialog.setWindowTitle(tr("Insert Table"));
+    auto *Rows = new QSpinBox(&Dialog);
+    Rows->setObjectName(QStringLiteral("rows"));
+    Rows->setRange(1, 500);
+    Rows->setValue(2);
+    auto *Columns = new QSpinBox(&Dialog);
+    Columns->setObjectName(QStringLiteral("columns"));
+    Columns->setRange(1, 100);
+    Columns->setValue(2);
+    auto *Header = new QCheckBox(tr("&Header row"), &Dialog);
+    Header->setObjectName(QStringLiteral("headerRow"));
+    auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Dialog);
+    connect(Buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
+    connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
+    auto *Layout = new QFormLayout(&Dialog);
+    Layout->addRow(tr("&Rows:"), Rows);
+    Layout->addRow(tr("&Columns:"), Columns);
+    Layout->addRow(Header);
+    Layout->addRow(Buttons);
+    QPointer<TZoHTMLEditor> Self(this);
+    if (Dialog.exec() != QDialog::Accepted || !Self || !HasDocument())
+        return false;
+    InsertTable(Columns->value(), Rows->value(), Header->isChecked());
+    return true;
+}
+
+bool TZoHTMLEditor::EditTable(TTableEdit AEdit)
+{
+    return HasDocument() && FHTMLEditor->EditTable(AEdit);
 }

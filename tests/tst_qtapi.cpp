@@ -1,12 +1,14 @@
 // The editors' Qt API against the real engine: the signals and when they fire (and when not),
 // the modified flag through edits, undo, loads and saves, selecting and finding text, QColor
 // commands, and command states read right after a command.
+#include "ModalAnswer.h"
 #include "TestSupport.h"
 
 #include "editor/ZoHTMLEditor.h"
 #include "engine/EngineErrors.h"
 #include "htmledit/HtmlEdit.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -317,6 +320,66 @@ private slots:
         QVERIFY(FEditor->SourceView());
         QCOMPARE(Source->toPlainText(), QStringLiteral("   "));
         QCOMPARE(FEditor->HTML(), Before);
+    }
+
+    void tableEdits_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<QString>("at"); // the cell the caret is in
+        QTest::addColumn<QString>("shape"); // rows of cells, "|" between rows, a number for a span
+        QTest::newRow("row above") << int(TTableEdit::InsertRowAbove) << "c" << "a b|_ _|c d";
+        QTest::newRow("row below") << int(TTableEdit::InsertRowBelow) << "a" << "a b|_ _|c d";
+        QTest::newRow("column left") << int(TTableEdit::InsertColumnLeft) << "b" << "a _ b|c _ d";
+        QTest::newRow("column right") << int(TTableEdit::InsertColumnRight) << "b" << "a b _|c d _";
+        QTest::newRow("delete row") << int(TTableEdit::DeleteRow) << "a" << "c d";
+        QTest::newRow("delete column") << int(TTableEdit::DeleteColumn) << "a" << "b|d";
+        QTest::newRow("merge right") << int(TTableEdit::MergeRight) << "a" << "a b:2|c d";
+    }
+    void tableEdits()
+    {
+        QFETCH(int, edit);
+        QFETCH(QString, at);
+        QFETCH(QString, shape);
+        Open("<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>");
+        const QString Before = FEditor->HTML();
+        // The table as rows of cell texts ("_" for an empty one), a span after a colon.
+        const QString Shape = QStringLiteral(
+            "Array.from(document.querySelectorAll('tr')).map(r => Array.from(r.cells).map(c => "
+            "(c.textContent.trim() || '_') + (c.colSpan > 1 ? ':' + c.colSpan : '')).join(' ')).join('|')");
+        FEditor->SelectText(int(QStringLiteral("abcd").indexOf(at)), 0);
+        QVERIFY(FEditor->EditTable(TTableEdit(edit)));
+        QCOMPARE(Evaluate(Browser(), Shape).toString(), shape);
+        FEditor->Undo();
+        QCOMPARE(FEditor->HTML(), Before);
+        if (TTableEdit(edit) == TTableEdit::MergeRight) {
+            QVERIFY(FEditor->EditTable(TTableEdit::MergeRight));
+            QVERIFY(FEditor->EditTable(TTableEdit::Split));
+            QCOMPARE(Evaluate(Browser(), Shape).toString(), QStringLiteral("a b _|c d"));
+        }
+        // Outside a table nothing changes.
+        Open("<p>text</p>");
+        FEditor->SelectText(1, 0);
+        QVERIFY(!FEditor->EditTable(TTableEdit(edit)));
+        QVERIFY(!FEditor->IsModified());
+    }
+
+    void tableDialogInsertsAHeaderRow()
+    {
+        Open("<p>before</p>");
+        FEditor->SelectText(6, 0);
+        AnswerModal<QDialog>([](QDialog *Dialog) {
+            Dialog->findChild<QSpinBox *>(QStringLiteral("rows"))->setValue(3);
+            Dialog->findChild<QSpinBox *>(QStringLiteral("columns"))->setValue(4);
+            Dialog->findChild<QCheckBox *>(QStringLiteral("headerRow"))->setChecked(true);
+            Dialog->accept();
+        });
+        QVERIFY(FEditor->InsertTableWithDialog());
+        QCOMPARE(Evaluate(Browser(), QStringLiteral("document.querySelectorAll('tr').length")).toInt(), 3);
+        QCOMPARE(Evaluate(Browser(), QStringLiteral("document.querySelectorAll('th').length")).toInt(), 4);
+        QCOMPARE(Evaluate(Browser(), QStringLiteral("document.querySelectorAll('td').length")).toInt(), 8);
+        AnswerModal<QDialog>([](QDialog *Dialog) { Dialog->reject(); });
+        QVERIFY(!FEditor->InsertTableWithDialog());
+        QCOMPARE(Evaluate(Browser(), QStringLiteral("document.querySelectorAll('table').length")).toInt(), 1);
     }
 
     void selectTextByOffsetsAndColourIt()
