@@ -15,6 +15,7 @@ class TWholeWrites : public QIODevice
 public:
     explicit TWholeWrites(QFileDevice &AFile) : FFile(AFile) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
     QString Failure() const { return FFailure; }
+    QString FileName() const { return FFile.fileName(); }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
@@ -79,4 +80,13 @@ void FileSave::WriteWhole(QIODevice *AStream, const QByteArray &ABytes)
     if (const auto *File = qobject_cast<QFileDevice *>(AStream); File && !File->fileName().isEmpty())
         throw EWriteError::FromFile(QFileInfo(File->fileName()).absoluteFilePath(), Failure);
     throw EWriteError::FromStream(Failure);
+}
+
+QString FileSave::FileNameOf(QIODevice *AStream)
+{
+    if (auto *File = qobject_cast<QFileDevice *>(AStream))
+        return File->fileName();
+    if (auto *Writes = dynamic_cast<TWholeWrites *>(AStream))
+        return Writes->FileName();
+    return QString();
 }

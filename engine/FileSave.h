@@ -19,6 +19,9 @@ void Atomically(const QString &AFileName, const QString &AShownName, const std::
 // part of a write without a word, and only the next write of the rest makes the system say why.
 // Returns that reason ("No space left on device"), or an empty text when all was written.
 QString WriteAll(QIODevice *AStream, const char *AData, qint64 ASize);
+// The name of the file AStream writes to (the file an atomic save replaces, for its stream);
+// empty when AStream is no file.
+QString FileNameOf(QIODevice *AStream);
 // Writes ABytes whole to AStream or raises EWriteError with the system's reason, naming the file
 // when AStream is one.
 void WriteWhole(QIODevice *AStream, const QByteArray &ABytes);

@@ -4,6 +4,7 @@
 #include "engine/EngineRuntime.h"
 #include "engine/EventWait.h"
 #include "engine/ExceptionGuard.h"
+#include "engine/DocumentLinks.h"
 #include "engine/FileSave.h"
 #include "engine/MarkupDepth.h"
 #include "htmledit/Utf16Text.h"
@@ -183,7 +184,13 @@ void THtmlEdit::SaveToFile(const QString &FileName)
 
 void THtmlEdit::SaveToStream(QIODevice *Stream)
 {
-    FileSave::WriteWhole(Stream, Utf16Text::Encode(GetHTML()));
+    // Into a file, pictures beside it or below it (ImageFolder's copies, when it is there) are
+    // named relatively.
+    QString Html = GetHTML();
+    const QString File = FileSave::FileNameOf(Stream);
+    if (!File.isEmpty())
+        Html = DocumentLinks::PicturesRelativeTo(Html, QFileInfo(File).absolutePath());
+    FileSave::WriteWhole(Stream, Utf16Text::Encode(Html));
     SetModified(false);
 }
 

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,6 +22,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace TestSupport;
@@ -380,6 +382,44 @@ private slots:
         AnswerModal<QDialog>([](QDialog *Dialog) { Dialog->reject(); });
         QVERIFY(!FEditor->InsertTableWithDialog());
         QCOMPARE(Evaluate(Browser(), QStringLiteral("document.querySelectorAll('table').length")).toInt(), 1);
+    }
+
+    void picturesBesideTheFileAreSavedRelatively()
+    {
+        const QDir Folder(TempDir());
+        QVERIFY(Folder.mkpath(QStringLiteral("site/pics")) && Folder.mkpath(QStringLiteral("elsewhere")));
+        QImage Picture(8, 8, QImage::Format_RGB32);
+        Picture.fill(Qt::green);
+        const QString Inside = Folder.filePath(QStringLiteral("site/pics/a&b.png"));
+        const QString Outside = Folder.filePath(QStringLiteral("elsewhere/dot.png"));
+        QVERIFY(Picture.save(Inside, "PNG") && Picture.save(Outside, "PNG"));
+        const QString Html = QStringLiteral("<p>x<img src=\"%1\"><img src=\"%2\"></p>")
+                                 .arg(QUrl::fromLocalFile(Inside).toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                                      QUrl::fromLocalFile(Outside).toString(QUrl::FullyEncoded).toHtmlEscaped());
+        const QString Saved = Folder.filePath(QStringLiteral("site/page.html"));
+        const QString Edited = Folder.filePath(QStringLiteral("site/edit.htm"));
+
+        Open("<p>start</p>");
+        FEditor->SelectText(5, 0);
+        FEditor->InsertHTML(Html);
+        FEditor->SaveToFile(Saved);
+        THtmlEdit Edit(FWindow.get());
+        Edit.Write(Html);
+        Edit.SaveToFile(Edited);
+
+        QFile File(Saved);
+        QVERIFY(File.open(QIODevice::ReadOnly));
+        const QByteArray Bytes = File.readAll();
+        QVERIFY2(Bytes.contains("src=\"pics/a&amp;b.png\""), Bytes.constData());
+        QVERIFY(Bytes.contains(QUrl::fromLocalFile(Outside).toEncoded()));
+        QFile EditFile(Edited);
+        QVERIFY(EditFile.open(QIODevice::ReadOnly));
+        const QString EditText = QString::fromUtf16(reinterpret_cast<const char16_t *>(EditFile.readAll().constData()),
+                                                    qsizetype(EditFile.size() / 2));
+        QVERIFY2(EditText.contains(QLatin1String("src=\"pics/a&amp;b.png\"")), qPrintable(EditText));
+        // The saved page shows its picture from where it lies.
+        FEditor->LoadFromFile(Saved);
+        QTRY_VERIFY(Evaluate(Browser(), QStringLiteral("document.images[0].complete && document.images[0].naturalWidth === 8")).toBool());
     }
 
     void selectTextByOffsetsAndColourIt()

@@ -1,6 +1,7 @@
 // The operations on the document that are more than one page call.
 #include "engine/webengine/DocumentOperations.h"
 
+#include "engine/DocumentLinks.h"
 #include "engine/EngineErrors.h"
 #include "engine/EventWait.h"
 #include "engine/ExceptionGuard.h"
@@ -166,7 +167,7 @@ void TDocumentOperations::SetCharset(const QString &ACharset, int AGeneration)
     FCharsetOverride = Name;
 }
 
-QByteArray TDocumentOperations::Serialize(int AGeneration)
+QByteArray TDocumentOperations::Serialize(int AGeneration, const QString &APictureFolder)
 {
     // One page call brings the text and the charset the document is in.
     const QVariantMap Serialized = FTransport.Call(TAgentOp::Serialize, {}, AGeneration).toMap();
@@ -176,6 +177,7 @@ QByteArray TDocumentOperations::Serialize(int AGeneration)
     QString Output = Serialized.value(QStringLiteral("html")).toString();
     if (!FCharsetOverride.isEmpty())
         DeclareCharset(Output, Charset);
+    Output = DocumentLinks::PicturesRelativeTo(Output, APictureFolder);
     QStringEncoder Encoder(Charset.toLatin1().constData());
     if (!Encoder.isValid())
         Encoder = QStringEncoder(QStringEncoder::Utf8);
@@ -192,7 +194,9 @@ void TDocumentOperations::Save(QIODevice *AStream, bool AClearDirty, int AGenera
 {
     if (!AStream)
         return;
-    FileSave::WriteWhole(AStream, Serialize(AGeneration));
+    // Into a file, pictures beside it or below it are named relatively.
+    const QString File = FileSave::FileNameOf(AStream);
+    FileSave::WriteWhole(AStream, Serialize(AGeneration, File.isEmpty() ? QString() : QFileInfo(File).absolutePath()));
     if (AClearDirty)
         FTransport.ClearDirty();
 }

@@ -26,7 +26,8 @@ public:
     bool QueryCommandState(const QString &ACmdID, int AGeneration);
     void SetCharset(const QString &ACharset, int AGeneration);
     // The whole document in the charset it is in (or was given), ready to be written.
-    QByteArray Serialize(int AGeneration);
+    // Pictures in APictureFolder or below it are named relatively to it (none when it is empty).
+    QByteArray Serialize(int AGeneration, const QString &APictureFolder = QString());
     void Save(QIODevice *AStream, bool AClearDirty, int AGeneration);
     // Replaces the document with what AStream holds and waits for it to load.
     void Load(QIODevice *AStream);

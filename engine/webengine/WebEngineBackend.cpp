@@ -240,7 +240,7 @@ void TWebEngineBackend::SaveAsDialog()
     const QString FileName = EngineDialogs::AskSaveFileName(Transport().View(), Suggestion + QStringLiteral(".html"));
     if (FileName.isEmpty())
         return;
-    const QByteArray Bytes = Operations().Serialize(Transport().Generation());
+    const QByteArray Bytes = Operations().Serialize(Transport().Generation(), QFileInfo(FileName).absolutePath());
     FileSave::Atomically(FileName, FileName, [&](QIODevice *AFile) {
         if (AFile->write(Bytes) != Bytes.size())
             throw EWriteError::FromFile(FileName, AFile->errorString());
