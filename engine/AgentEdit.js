@@ -257,6 +257,79 @@
     return start >= 0 && end > start ? markup.slice(start + 20, end) : markup;
   }
 
+  // Markup from office programs: their classes and "mso-" styles mean nothing outside them, their
+  // own elements (o:p and the like) and conditional comments show as stray text or space, and a
+  // negative first-line indent clips the first letters at the left edge. Their lists are
+  // paragraphs that carry "mso-list" with the bullet as text. Cleaned, the markup keeps bold,
+  // italic, lists, tables and links.
+  const OFFICE_MARKUP = /urn:schemas-microsoft-com:office|class="?Mso|mso-[a-z-]+\s*:/i;
+  function cleanOfficeStyle(element) {
+    const kept = [];
+    for (const property of Array.from(element.style)) {
+      const value = element.style.getPropertyValue(property);
+      if (property.startsWith('mso-')) continue;
+      if ((property === 'text-indent' || property.startsWith('margin')) && /^\s*-/.test(value)) continue;
+      kept.push([property, value]);
+    }
+    element.removeAttribute('style');
+    for (const [property, value] of kept) element.style.setProperty(property, value);
+    if (!element.getAttribute('style')) element.removeAttribute('style');
+  }
+  function officeMarkup(html) {
+    // Only the fragment that was copied, when the clipboard marks it.
+    const start = html.indexOf('<!--StartFragment-->'), end = html.indexOf('<!--EndFragment-->');
+    const fragment = start >= 0 && end > start ? html.slice(start + 20, end) : html;
+    // The list markers are in conditional comments the parser keeps as text in [if] blocks.
+    const source = fragment.replace(/<!\[if !supportLists\]>[\s\S]*?<!\[endif\]>/gi, '')
+      .replace(/<!--\[if[\s\S]*?<!\[endif\]-->/gi, '').replace(/<!\[(end)?if[^\]]*\]>/gi, '');
+    const doc = new DOMParser().parseFromString(source, 'text/html');
+    for (const node of Array.from(doc.querySelectorAll('style, script, link, meta, title, base, xml'))) node.remove();
+    const walker = doc.createTreeWalker(doc.body, NodeFilter.SHOW_COMMENT);
+    const comments = [];
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) comments.push(n);
+    for (const comment of comments) comment.remove();
+    // Elements of the office namespaces: o:p holds only a space placeholder; others keep their text.
+    for (const element of Array.from(doc.body.querySelectorAll('*')).reverse()) {
+      if (!element.tagName.includes(':')) continue;
+      if (/^o:p$/i.test(element.tagName) && !element.textContent.trim()) element.remove();
+      else element.replaceWith(...Array.from(element.childNodes));
+    }
+    // The bullet of a list paragraph is a span styled "mso-list: Ignore".
+    for (const marker of Array.from(doc.body.querySelectorAll('span[style*="mso-list"]'))) {
+      if (/mso-list\s*:\s*ignore/i.test(marker.getAttribute('style'))) marker.remove();
+    }
+    // Paragraphs of one list become its items.
+    let list = null;
+    for (const p of Array.from(doc.body.querySelectorAll('p'))) {
+      const style = p.getAttribute('style') || '';
+      const level = /mso-list\s*:[^;]*level(\d+)/i.exec(style);
+      if (!level) { list = null; continue; }
+      const previous = p.previousElementSibling;
+      if (!list || previous !== list) {
+        const numbered = /MsoListNumber|decimal/i.test((p.className || '') + style);
+        list = doc.createElement(numbered ? 'ol' : 'ul');
+        p.before(list);
+      }
+      const item = doc.createElement('li');
+      while (p.firstChild) item.appendChild(p.firstChild);
+      list.appendChild(item);
+      p.remove();
+    }
+    for (const element of Array.from(doc.body.querySelectorAll('*'))) {
+      if (element.className && /(^|\s)Mso/.test(element.getAttribute('class') || '')) {
+        const rest = (element.getAttribute('class') || '').split(/\s+/).filter((c) => c && !/^Mso/.test(c));
+        if (rest.length) element.setAttribute('class', rest.join(' ')); else element.removeAttribute('class');
+      }
+      if (element.hasAttribute('style')) cleanOfficeStyle(element);
+      if (element.tagName === 'SPAN') element.removeAttribute('lang');
+    }
+    // Spans that carry nothing any more.
+    for (const span of Array.from(doc.body.querySelectorAll('span')).reverse()) {
+      if (span.attributes.length === 0) span.replaceWith(...Array.from(span.childNodes));
+    }
+    return doc.body.innerHTML;
+  }
+
   // True while the engine's paste runs on behalf of the agent.
   let pasting = false;
   // The markup that goes in instead of the engine's paste.
@@ -295,7 +368,10 @@
     const html = data ? data.getData('text/html') : '';
     const text = data ? data.getData('text/plain') : '';
     openLayout(currentRange(), html ? topElements(html) : text.split('\n').length);
-    if (html && FETCHING_RULE.test(html)) {
+    if (html && OFFICE_MARKUP.test(html)) {
+      e.preventDefault();
+      replacement = officeMarkup(html);
+    } else if (html && FETCHING_RULE.test(html)) {
       e.preventDefault();
       // The engine takes no command while its paste event runs: the markup goes in after it.
       replacement = safeMarkup(html);

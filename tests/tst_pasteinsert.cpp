@@ -128,6 +128,49 @@ private slots:
         QCOMPARE(Body(), Start);
     }
 
+    void officeMarkupIsPastedClean_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addRow("zo") << "zo";
+        QTest::addRow("htmledit") << "htmledit";
+    }
+    void officeMarkupIsPastedClean()
+    {
+        QFETCH(QString, editor);
+        // As a word processor puts it on the clipboard: its namespaces, classes, mso- styles, a
+        // list made of paragraphs with the bullet as text, conditional comments, a negative indent.
+        const QString Office = QStringLiteral(
+            "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\"><head><style>p.MsoNormal{margin:0cm}</style></head>"
+            "<body lang=EN-US><!--StartFragment-->"
+            "<p class=MsoNormal style='margin-left:-18.0pt;text-indent:-18.0pt;mso-pagination:none'><b><span lang=EN-US "
+            "style='mso-bidi-font-weight:normal'>Bold lead</span></b><span style='color:red'> red</span><o:p>&nbsp;</o:p></p>"
+            "<p class=MsoListParagraph style='text-indent:-18.0pt;mso-list:l0 level1 lfo1'><![if !supportLists]><span "
+            "style='mso-list:Ignore'>·<span style='font:7.0pt \"Times New Roman\"'>&nbsp;&nbsp; </span></span><![endif]>"
+            "first item</p>"
+            "<p class=MsoListParagraph style='text-indent:-18.0pt;mso-list:l0 level1 lfo1'><![if !supportLists]><span "
+            "style='mso-list:Ignore'>·<span style='font:7.0pt \"Times New Roman\"'>&nbsp;&nbsp; </span></span><![endif]>"
+            "<a href=\"http://example.invalid/\">second item</a></p>"
+            "<!--[if gte mso 9]><xml><o:OfficeDocumentSettings></o:OfficeDocumentSettings></xml><![endif]-->"
+            "<table class=MsoTableGrid><tr><td><i>cell</i></td></tr></table>"
+            "<!--EndFragment--></body></html>");
+        Open(editor, QStringLiteral("<p>start</p>"));
+        QVERIFY(PlaceCaretAfter(Browser(), QStringLiteral("start")));
+        SetClipboard(Office, QStringLiteral("Bold lead red"));
+        Paste();
+        const QString After = Body();
+        for (const char *Gone : {"Mso", "mso-", "o:p", "-18", "Ignore", "supportLists", "·", "[if", "OfficeDocument"})
+            QVERIFY2(!After.contains(QLatin1String(Gone)), qPrintable(QStringLiteral("%1 in %2").arg(QLatin1String(Gone), After)));
+        QVERIFY2(After.contains(QLatin1String("<b>Bold lead</b>")), qPrintable(After));
+        QVERIFY2(After.contains(QLatin1String("<i>cell</i>")) && After.contains(QLatin1String("<table")), qPrintable(After));
+        QCOMPARE(Evaluate(Browser(), QStringLiteral("Array.from(document.querySelectorAll('ul > li')).map(l => l.textContent.trim()).join('|')")).toString(),
+                 QStringLiteral("first item|second item"));
+        QCOMPARE(Evaluate(Browser(), QStringLiteral("document.querySelector('li a').getAttribute('href')")).toString(),
+                 QStringLiteral("http://example.invalid/"));
+        QVERIFY(Text().contains(QLatin1String("red")));
+        QVERIFY(Undo());
+        QCOMPARE(Text(), QStringLiteral("start"));
+    }
+
     void pasteFromTheKeyboardIsMadeSafeAndUndoneWhole()
     {
         Open(QStringLiteral("zo"), QStringLiteral("<p>start</p>"));
