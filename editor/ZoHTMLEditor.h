@@ -236,6 +236,10 @@ public:
     // Changes the table at the selection (see TWebBrowser::EditTable); false without a document,
     // outside a table, or with nothing to merge or split.
     bool EditTable(TTableEdit AEdit);
+    // With a picture selected, shows its properties (address, alternative text, size with the
+    // ratio kept) in a dialog and applies them as one undo step; false when no picture is
+    // selected or the dialog was cancelled.
+    bool EditPicture();
     // Puts the clipboard's text in at the selection as text: markup characters stay as typed and
     // line ends make new lines; one undo step. Nothing without a document or clipboard text.
     void PasteAsPlainText();

@@ -4,6 +4,7 @@
 
 #include "editor/EditorTables.h"
 #include "editor/HtmlHighlighter.h"
+#include "editor/PictureDialog.h"
 #include "editor/ReplaceDialog.h"
 #include "engine/ExceptionGuard.h"
 #include "engine/WebBrowser.h"
@@ -175,4 +176,17 @@ bool TZoHTMLEditor::InsertTableWithDialog()
 bool TZoHTMLEditor::EditTable(TTableEdit AEdit)
 {
     return HasDocument() && FHTMLEditor->EditTable(AEdit);
+}
+
+bool TZoHTMLEditor::EditPicture()
+{
+    TPictureProperties Properties;
+    if (!HasDocument() || !FHTMLEditor->SelectedPicture(Properties))
+        return false;
+    // No parent: the dialog must not go with the control while its loop runs.
+    TPictureDialog Dialog(Properties);
+    QPointer<TZoHTMLEditor> Self(this);
+    if (Dialog.exec() != QDialog::Accepted || !Self || !HasDocument())
+        return false;
+    return FHTMLEditor->SetPictureProperties(Dialog.Properties());
 }

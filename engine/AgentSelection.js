@@ -71,6 +71,12 @@
   function isWordCharacter(c) {
     return !!c && /[\p{L}\p{N}_]/u.test(c);
   }
+  function selectedPicture() {
+    const range = currentRange();
+    if (!range || range.startContainer !== range.endContainer || range.endOffset !== range.startOffset + 1) return null;
+    const node = range.startContainer.childNodes[range.startOffset];
+    return node && node.nodeType === Node.ELEMENT_NODE && node.tagName === 'IMG' ? node : null;
+  }
   // Text that the user cannot edit by hand is not replaced either.
   function editableAt(model, start, length) {
     const inside = (point) => {
@@ -302,6 +308,29 @@
       });
       notify();
       return done;
+    },
+    // The picture the selection holds as an object: its address, alternative text and size as
+    // written and as shown; null without one.
+    selectedPicture: () => {
+      const img = selectedPicture();
+      if (!img) return null;
+      return { src: img.getAttribute('src') || '', alt: img.getAttribute('alt') || '',
+               width: img.width, height: img.height, naturalWidth: img.naturalWidth, naturalHeight: img.naturalHeight };
+    },
+    // Gives the selected picture an address, alternative text and size (0: as the picture is),
+    // as one edit; false without a selected picture.
+    setPictureProperties: (src, alt, width, height) => {
+      const img = selectedPicture();
+      if (!img) return false;
+      journal.edit('picture', () => {
+        if (src && src !== img.getAttribute('src')) img.setAttribute('src', src);
+        img.setAttribute('alt', String(alt));
+        for (const [name, value] of [['width', width], ['height', height]]) {
+          if (value > 0) img.setAttribute(name, String(Math.round(value))); else img.removeAttribute(name);
+        }
+      });
+      notify();
+      return true;
     },
     // Whether the page has the focus that the view handed it; asks for it again.
     takeFocus: () => { window.focus(); return document.hasFocus(); },

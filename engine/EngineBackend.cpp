@@ -23,3 +23,5 @@ QString TEngineBackend::DocumentSource() { Unsupported("reading the source"); }
 void TEngineBackend::SetDocumentSource(const QString &) { Unsupported("editing the source"); }
 void TEngineBackend::InsertPlainText(const QString &) { Unsupported("inserting text"); }
 bool TEngineBackend::EditTable(TTableEdit) { Unsupported("editing tables"); }
+bool TEngineBackend::SelectedPicture(TPictureProperties &) { Unsupported("reading pictures"); }
+bool TEngineBackend::SetPictureProperties(const TPictureProperties &) { Unsupported("editing pictures"); }

@@ -15,6 +15,18 @@ enum class TFindFlag { CaseSensitive = 1, WholeWords = 2, Backward = 4 };
 using TFindFlags = QFlags<TFindFlag>;
 Q_DECLARE_OPERATORS_FOR_FLAGS(TFindFlags)
 
+// A picture's address, alternative text and size in pixels (0: as the picture is); Natural is
+// the size of the picture itself.
+struct TPictureProperties
+{
+    QString Source;
+    QString AlternativeText;
+    int Width = 0;
+    int Height = 0;
+    int NaturalWidth = 0;
+    int NaturalHeight = 0;
+};
+
 // What EditTable does to the table around the selection's start.
 enum class TTableEdit { InsertRowAbove, InsertRowBelow, InsertColumnLeft, InsertColumnRight, DeleteRow, DeleteColumn,
                         MergeRight, Split };
@@ -70,6 +82,11 @@ public:
     // Changes the table around the selection's start as AEdit says, as one undoable edit;
     // false when the selection is in no table or there is nothing to merge or split.
     virtual bool EditTable(TTableEdit AEdit);
+    // The selected picture's properties; false when no picture is selected as an object.
+    virtual bool SelectedPicture(TPictureProperties &AProperties);
+    // Gives the selected picture AProperties' address, alternative text and size as one
+    // undoable edit; false when no picture is selected.
+    virtual bool SetPictureProperties(const TPictureProperties &AProperties);
     // Puts AText in at the selection as text, as one undoable edit.
     virtual void InsertPlainText(const QString &AText);
     // Checks spelling in ALanguage from now on (all documents of the engine share the checker).

@@ -156,6 +156,16 @@ bool TWebBrowser::EditTable(TTableEdit AEdit)
     return FBackend->EditTable(AEdit);
 }
 
+bool TWebBrowser::SelectedPicture(TPictureProperties &AProperties) const
+{
+    return FBackend->SelectedPicture(AProperties);
+}
+
+bool TWebBrowser::SetPictureProperties(const TPictureProperties &AProperties)
+{
+    return FBackend->SetPictureProperties(AProperties);
+}
+
 void TWebBrowser::PasteAsPlainText()
 {
     const QString Text = QGuiApplication::clipboard()->text();

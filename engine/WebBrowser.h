@@ -88,6 +88,11 @@ public:
     // with the one to its right or split again) as one undo step; false when the selection is
     // in no table or there is nothing to merge or split.
     bool EditTable(TTableEdit AEdit);
+    // The properties of the picture selected as an object; false when there is none.
+    bool SelectedPicture(TPictureProperties &AProperties) const;
+    // Gives the selected picture AProperties' address, alternative text and size (0: as the
+    // picture is) as one undo step; false when no picture is selected.
+    bool SetPictureProperties(const TPictureProperties &AProperties);
     // Puts the clipboard's text in at the selection as text (markup characters as typed, line
     // ends as new lines), as one undo step; nothing without text on the clipboard.
     void PasteAsPlainText();

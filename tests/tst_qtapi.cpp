@@ -422,6 +422,29 @@ private slots:
         QTRY_VERIFY(Evaluate(Browser(), QStringLiteral("document.images[0].complete && document.images[0].naturalWidth === 8")).toBool());
     }
 
+    void pictureDialogKeepsTheRatio()
+    {
+        QImage Picture(40, 20, QImage::Format_RGB32);
+        Picture.fill(Qt::blue);
+        const QString File = TempDir() + QStringLiteral("/wide.png");
+        QVERIFY(Picture.save(File, "PNG"));
+        Open(QStringLiteral("<p>a<img id=pic src=\"wide.png\">b</p>").toUtf8());
+        QVERIFY(!FEditor->EditPicture()); // nothing selected
+        QTRY_VERIFY(Evaluate(Browser(), QStringLiteral("document.images[0].naturalWidth === 40")).toBool());
+        QVERIFY(SelectNode(Browser(), QStringLiteral("#pic")));
+        AnswerModal<QDialog>([](QDialog *Dialog) {
+            Dialog->findChild<QLineEdit *>(QStringLiteral("alternativeText"))->setText(QStringLiteral("a wide picture"));
+            Dialog->findChild<QSpinBox *>(QStringLiteral("width"))->setValue(100);
+            Dialog->accept();
+        });
+        QVERIFY(FEditor->EditPicture());
+        QCOMPARE(Evaluate(Browser(), QStringLiteral("[pic.alt, pic.getAttribute('width'), pic.getAttribute('height'), "
+                                                    "pic.getAttribute('src')].join(' ')")).toString(),
+                 QStringLiteral("a wide picture 100 50 wide.png"));
+        FEditor->Undo();
+        QCOMPARE(Evaluate(Browser(), QStringLiteral("pic.hasAttribute('alt') || pic.hasAttribute('width')")).toBool(), false);
+    }
+
     void selectTextByOffsetsAndColourIt()
     {
         Open("<p>one <i>two</i></p><p>three</p>");

@@ -26,7 +26,8 @@
     X(SelectedHtml, "selectedHtml") X(DocumentState, "documentState") X(MarkSaved, "markSaved")  \
     X(ReplaceText, "replaceText") X(ReplaceAll, "replaceAll") X(SetDocumentSource, "setDocumentSource") \
     X(TakeFocus, "takeFocus") X(InsertPlainText, "insertPlainText")  \
-    X(EditTable, "editTable")
+    X(EditTable, "editTable") X(SelectedPicture, "selectedPicture")                                 \
+    X(SetPictureProperties, "setPictureProperties")
 
 enum class TAgentOp {
 #define ZO_AGENT_ENUM(Id, Name) Id,

@@ -125,6 +125,30 @@ bool TWebEngineBackend::EditTable(TTableEdit AEdit)
     return Done;
 }
 
+bool TWebEngineBackend::SelectedPicture(TPictureProperties &AProperties)
+{
+    const QVariant Answer = SelectionCall(TAgentOp::SelectedPicture);
+    if (Answer.isNull())
+        return false;
+    const QVariantMap Picture = Answer.toMap();
+    AProperties.Source = Picture.value(QStringLiteral("src")).toString();
+    AProperties.AlternativeText = Picture.value(QStringLiteral("alt")).toString();
+    AProperties.Width = Picture.value(QStringLiteral("width")).toInt();
+    AProperties.Height = Picture.value(QStringLiteral("height")).toInt();
+    AProperties.NaturalWidth = Picture.value(QStringLiteral("naturalWidth")).toInt();
+    AProperties.NaturalHeight = Picture.value(QStringLiteral("naturalHeight")).toInt();
+    return true;
+}
+
+bool TWebEngineBackend::SetPictureProperties(const TPictureProperties &AProperties)
+{
+    const bool Done = SelectionCall(TAgentOp::SetPictureProperties, {AProperties.Source, AProperties.AlternativeText,
+                                                                     AProperties.Width, AProperties.Height})
+                          .toBool();
+    Transport().ReportChangeNow();
+    return Done;
+}
+
 void TWebEngineBackend::ApplySpellCheckLanguage(const QString &ALanguage)
 {
     EngineContextMenu::ApplySpellChecking(TEngineProfile::Profile(), ALanguage);

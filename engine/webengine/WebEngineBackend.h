@@ -35,6 +35,8 @@ public:
     void SetDocumentSource(const QString &ASource) override;
     void InsertPlainText(const QString &AText) override;
     bool EditTable(TTableEdit AEdit) override;
+    bool SelectedPicture(TPictureProperties &AProperties) override;
+    bool SetPictureProperties(const TPictureProperties &AProperties) override;
     void ApplySpellCheckLanguage(const QString &ALanguage) override;
 
     TDocumentOperations &Operations() { return *FOperations; }
