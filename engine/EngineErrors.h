@@ -29,8 +29,21 @@ public:
     // The failures every engine call can meet, each worded once.
     static EOleException DocumentReplaced();
     static EOleException RendererEnded();
+    // The renderer ended while the call waited; the document comes back from its recovery copy.
+    static EOleException RendererRestarting();
+    // A call made while the host's event loop ran inside another call's wait of the same control.
+    static EOleException Reentered(const QString &AWhat);
     static EOleException NoAnswer(int AMilliseconds);
     static EOleException NotInTime(const QString &AWhat);
+};
+
+// Not a failure of the caller's: the engine's renderer ended, and the engine layer brought the
+// document back from the copy it keeps. Shown once through the application's display, so the user
+// knows which edits a restart may have cost; the control goes on working.
+class EDocumentRestored : public EOleException
+{
+public:
+    explicit EDocumentRestored(const QString &ATime);
 };
 
 // An object asked for an interface that it does not offer.
