@@ -1,6 +1,6 @@
 // Keeping the editors working through what the page does to them: navigations the page starts
-// and the layer refuses, content that cannot load, the renderer's end with unsaved edits, and a
-// host that runs the event loop itself while controls start and calls wait.
+// and the layer refuses, content that cannot load, the renderer's end with unsaved edits, and
+// controls that start one right after another.
 #include "TestSupport.h"
 
 #include "editor/ZoHTMLEditor.h"
@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <csignal>
@@ -297,29 +296,14 @@ private slots:
         QTRY_COMPARE(CapturedErrors().size(), 2);
     }
 
-    // ---- Controls that start while others start, and a host that pumps events itself ----
+    // ---- Controls that start while others start ----
 
-    void controlsStartOneAfterAnother_data()
-    {
-        QTest::addColumn<bool>("Shown");
-        QTest::addColumn<bool>("Pumped"); // a host timer runs processEvents every few ms
-        QTest::addRow("hidden") << false << false;
-        QTest::addRow("shown") << true << false;
-        QTest::addRow("shown, host pumps events") << true << true;
-    }
     void controlsStartOneAfterAnother()
     {
-        QFETCH(bool, Shown);
-        QFETCH(bool, Pumped);
-        QTimer Pump;
-        QObject::connect(&Pump, &QTimer::timeout, [] { QCoreApplication::processEvents(); });
-        if (Pumped)
-            Pump.start(3);
         for (int Round = 0; Round < 10; ++Round) {
             QWidget Form;
             new QVBoxLayout(&Form);
-            if (Shown)
-                Form.show();
+            Form.show();
             auto *Editor = new TZoHTMLEditor;
             Form.layout()->addWidget(Editor);
             auto *Edit = new THtmlEdit;

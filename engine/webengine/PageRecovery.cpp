@@ -25,6 +25,9 @@ constexpr int CopyCostFactor = 20;
 // the third attempt brings back the document as it loaded, and after that the document is lost.
 constexpr int RecoveryAttemptsWithCopy = 2;
 constexpr int RecoveryAttempts = 3;
+// How often, and how far apart, the copy is offered to a fresh page that is not ready for it.
+constexpr int RestoreTries = 600;
+constexpr int RestoreRetryDelay = 50;
 
 // The copy as the agent serialises it, with the state a fresh page needs to match it.
 const char CopyScript[] =
@@ -115,6 +118,7 @@ void TPageTransport::StartRecovery()
     if (FRecoveryAttempts > RecoveryAttemptsWithCopy)
         FRecovery.Html.clear();
     FRecoveryState = TRecovery::Loading;
+    FRestoreTries = 0;
     FRequestedURL = FDocumentURL;
     FRefocus = FRefocus || FView->hasFocus();
     FPage->load(FRequestedURL);
@@ -129,16 +133,29 @@ void TPageTransport::RestoreRecoveryCopy()
     // The copy is written as the editors write documents, so the fresh page is in the state the
     // old one was: the same address for relative links, the same markup, design mode on or off.
     const QJsonObject Copy{{QStringLiteral("html"), FRecovery.Html}, {QStringLiteral("design"), FRecovery.DesignMode}};
-    const QString Script = QStringLiteral(
-        "(function(c){const z=window.__zo;if(!z)return false;"
+    // The agent comes first: a fresh renderer may not have injected it yet.
+    const QString Script = FAgentScript + QStringLiteral(
+        "\n(function(c){const z=window.__zo;"
+        "if(!z||location.protocol==='about:'||document.readyState==='loading')return false;"
         "if(c.html){z.call('close',[],[]);z.call('write',[c.html],[]);z.call('close',[],[]);}"
         "if(c.design)z.call('setDesignMode',['On'],[]);return true;})(%1)")
         .arg(QString::fromUtf8(QJsonDocument(Copy).toJson(QJsonDocument::Compact)));
     QPointer<TPageTransport> Self(this);
     const int Losses = FRendererLosses;
-    FPage->runJavaScript(Script, QWebEngineScript::ApplicationWorld, [Self, Losses](const QVariant &) {
-        if (Self && Losses == Self->FRendererLosses && Self->FRecoveryState == TRecovery::Restoring)
-            Self->FinishRecovery();
+    FPage->runJavaScript(Script, QWebEngineScript::ApplicationWorld, [Self, Losses](const QVariant &AWritten) {
+        if (!Self || Losses != Self->FRendererLosses || Self->FRecoveryState != TRecovery::Restoring)
+            return;
+        // The engine may report the load's end before the fresh page's document is there, or
+        // parsed, to write into (a write then goes into the loading document's parser and is
+        // lost); the copy is offered again until the page takes it.
+        if (!AWritten.toBool() && ++Self->FRestoreTries < RestoreTries) {
+            QTimer::singleShot(RestoreRetryDelay, Self, [Self] {
+                if (Self && Self->FRecoveryState == TRecovery::Restoring)
+                    Self->RestoreRecoveryCopy();
+            });
+            return;
+        }
+        Self->FinishRecovery();
     });
 }
 

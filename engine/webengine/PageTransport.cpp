@@ -310,10 +310,6 @@ QVariant TPageTransport::RunScript(const QString &AScript, int ATimeout)
     // Input is held back: a key or click must not run inside the caller's call.
     TEventWait Wait(TInputPolicy::HoldUserInput);
     Pending->Wait = &Wait;
-    // A page that the engine believes hidden may run the script only much later, or never
-    // while it has not yet been shown: the page is visible to the engine while a call waits.
-    if (!FPage->isVisible())
-        FPage->setVisible(true);
     FPage->runJavaScript(AScript, QWebEngineScript::ApplicationWorld, [Pending](const QVariant &AValue) {
         Pending->Done = true;
         Pending->Value = AValue;

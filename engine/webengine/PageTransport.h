@@ -153,4 +153,5 @@ private:
     TRecovery FRecoveryState = TRecovery::None;
     int FRecoveryAttempts = 0; // renderer ends since the page last reported an edit
     int FRendererLosses = 0;   // every end of the renderer: a waiting call compares it
+    int FRestoreTries = 0;
 };
