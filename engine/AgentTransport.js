@@ -60,6 +60,48 @@
     return range;
   }
 
+  // Writing the document. A navigation that starts in the page (a form submitted, a link
+  // followed, a refresh) aborts the document's parser even though the layer refuses it, and the
+  // engine then ignores document.open and document.write for the rest of the document's life.
+  // Writes then go through a parser of the agent's own: the text written since the document was
+  // last opened is parsed whole and takes the place of the document's content, so a later write
+  // still lands and one into an open stream still continues it.
+  const writer = (() => {
+    let text = '';      // written since the document was last opened
+    let open = false;   // a write opened the document and no close has ended it yet
+    let own = false;    // the engine no longer parses what is written
+    function replaceContent() {
+      const parsed = new DOMParser().parseFromString(text, 'text/html');
+      while (document.firstChild) document.removeChild(document.firstChild);
+      for (const node of Array.from(parsed.childNodes)) document.appendChild(document.importNode(node, true));
+    }
+    return {
+      write(more) {
+        more = String(more);
+        if (!own) {
+          // A document that is not being parsed is opened first; the engine's open is silent
+          // when it is ignored, and only the document's state tells.
+          if (document.readyState !== 'loading' && !open) document.open();
+          if (document.readyState === 'loading') {
+            document.write(more);
+            text = open ? text + more : more;
+            open = true;
+            return;
+          }
+          own = true;
+        }
+        text = open ? text + more : more;
+        open = true;
+        replaceContent();
+      },
+      close() {
+        if (!own) document.close();
+        text = '';
+        open = false;
+      },
+    };
+  })();
+
   const journal = agent.createJournal();
   const notify = () => agent.reports.notify();
   const wholeLayout = (read) => agent.reports.wholeLayout(read);
@@ -152,12 +194,12 @@
     },
     charset: () => document.characterSet,
     title: () => document.title,
-    close: () => { document.close(); },
+    close: () => { writer.close(); },
     clear: () => {},
     write: (text) => {
       // Writing a document is loading, not an edit: nothing of it goes into the history.
       journal.stop();
-      document.write(text);
+      writer.write(text);
       agent.reports.install();
       agent.reports.onParsed();
       notify();

@@ -19,12 +19,12 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TFindFlags)
 // the size of the picture itself.
 struct TPictureProperties
 {
-    QString Source;
-    QString AlternativeText;
-    int Width = 0;
-    int Height = 0;
-    int NaturalWidth = 0;
-    int NaturalHeight = 0;
+    QString Source;          // the address as written in the document
+    QString AlternativeText; // the text shown in the picture's place
+    int Width = 0;           // the width it is shown in
+    int Height = 0;          // the height it is shown in
+    int NaturalWidth = 0;    // the picture's own width
+    int NaturalHeight = 0;   // the picture's own height
 };
 
 // What EditTable does to the table around the selection's start.

@@ -17,6 +17,23 @@ EOleException EOleException::RendererEnded()
         QStringLiteral("The HTML engine's renderer process ended; the document is lost. Reload it to continue."));
 }
 
+EOleException EOleException::RendererRestarting()
+{
+    return EOleException(QStringLiteral(
+        "The HTML engine's renderer process ended during the call; the document is being restored."));
+}
+
+EOleException EOleException::Reentered(const QString &AWhat)
+{
+    return EOleException(
+        QStringLiteral("The HTML engine cannot run \"%1\" while the same control waits for another call").arg(AWhat));
+}
+
+EDocumentRestored::EDocumentRestored(const QString &ATime)
+    : EOleException(QStringLiteral("The engine stopped; your document was restored as of %1.").arg(ATime))
+{
+}
+
 EOleException EOleException::NoAnswer(int AMilliseconds)
 {
     return EOleException(QStringLiteral("The HTML engine did not answer within %1 ms").arg(AMilliseconds));

@@ -36,11 +36,25 @@ public:
     static EOleException DocumentReplaced();
     // The engine's renderer process ended (crashed or was killed); its document is lost.
     static EOleException RendererEnded();
+    // The renderer ended while the call waited; the document comes back from its recovery copy.
+    static EOleException RendererRestarting();
+    // A call made while the host's event loop ran inside another call's wait of the same control.
+    static EOleException Reentered(const QString &AWhat);
     // The engine gave no answer to a call within AMilliseconds ms.
     static EOleException NoAnswer(int AMilliseconds);
     // The engine did not finish AWhat before its deadline; AWhat completes the sentence
     // "The HTML engine did not ... in time" ("prepare a blank document", say).
     static EOleException NotInTime(const QString &AWhat);
+};
+
+// Not a failure of the caller's: the engine's renderer ended, and the engine layer brought the
+// document back from the copy it keeps. Shown once through the application's display, so the user
+// knows which edits a restart may have cost; the control goes on working.
+class EDocumentRestored : public EOleException
+{
+public:
+    // The notice for a document restored as it was at ATime (HH:MM:SS).
+    explicit EDocumentRestored(const QString &ATime);
 };
 
 // An object asked for an interface that it does not offer.

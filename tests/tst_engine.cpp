@@ -365,12 +365,17 @@ private slots:
         QVERIFY(Timer.elapsed() < 2500);
     }
 
-    void crashedRendererRaises()
+    void crashedRendererBringsTheDocumentBack()
     {
         auto Backend = std::dynamic_pointer_cast<TWebEngineBackend>(FBrowser->DefaultInterface());
+        CaptureErrors();
+        CapturedErrors().clear();
+        LoadBytes("<html><body><p>loaded</p></body></html>");
         auto Document = Doc();
         Backend->Transport().CrashRenderer();
-        QVERIFY_THROWS_EXCEPTION(EOleException, Document->body()->innerHTML());
+        // A call made meanwhile waits for the document to come back, as it waits for a load.
+        QCOMPARE(Document->body()->innerHTML(), QStringLiteral("<p>loaded</p>"));
+        QTRY_COMPARE(CapturedErrors().size(), 1);
     }
 
     void tablesStyleAndWindow()

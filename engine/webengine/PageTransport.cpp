@@ -29,6 +29,27 @@ namespace {
 // A call may wait for the engine to lay out a long document again (tens of seconds for ten
 // megabytes on a slow machine); only an engine that stays silent longer is taken as hung.
 int GCallTimeout = 120000;
+// The engine calls of all controls that wait for the page right now. A control's change
+// notification runs handlers that call the page; run inside another control's waiting call, such
+// a call waited out its whole deadline while the controls started (its answer came no sooner than
+// the outer call's). Nothing of any control's therefore runs nested in a waiting call: change
+// notifications wait for the calls to end, and a call that the host's own event processing starts
+// inside one fails at once.
+int GWaitingCalls = 0;
+
+// Counts a waiting call of the transport and of all transports while it lives.
+class TWaitingCall
+{
+public:
+    explicit TWaitingCall(int &ADepth) : FDepth(ADepth) { ++FDepth; ++GWaitingCalls; }
+    ~TWaitingCall() { --FDepth; --GWaitingCalls; }
+    TWaitingCall(const TWaitingCall &) = delete;
+    TWaitingCall &operator=(const TWaitingCall &) = delete;
+
+private:
+    int &FDepth;
+};
+
 // A load may take long for a large document; it gets its own, wider deadline.
 constexpr int LoadTimeout = 300000;
 // From this size in bytes, a document loads in a renderer process of its own.
@@ -142,6 +163,8 @@ TPageTransport::TPageTransport(QWidget *AHost)
         OnLoadFinished(AInfo.url(), AInfo.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
     });
     connect(FPage, &QWebEnginePage::renderProcessTerminated, this, [this] { OnRendererGone(); });
+    FCopyTimer.setSingleShot(true);
+    connect(&FCopyTimer, &QTimer::timeout, this, [this] { TakeRecoveryCopy(); });
     connect(FPage, &QWebEnginePage::selectionChanged, this, [this] { ReportChange(); });
 }
 
@@ -186,6 +209,10 @@ void TPageTransport::Load(const QUrl &AURL)
 {
     ++FGeneration;
     FRequestedURL = AURL;
+    FDocumentURL = AURL;
+    FRecovery = TRecoveryCopy();
+    FReportedVersion.clear();
+    FRecoveryState = TRecovery::None;
     FPhase = TPhase::Loading;
     FDirty = false;
     FStates.clear();
@@ -203,16 +230,25 @@ void TPageTransport::Load(const QUrl &AURL)
     FPage->load(AURL);
 }
 
-bool TPageTransport::AcceptsNavigation(const QUrl &AURL) const
+bool TPageTransport::AcceptsNavigation(const QUrl &AURL)
 {
     // Only the load this transport started may leave the document.
-    return FPhase == TPhase::Loading && AURL == FRequestedURL;
+    if (FPhase == TPhase::Loading && AURL == FRequestedURL)
+        return true;
+    emit NavigationRefused();
+    return false;
 }
 
 void TPageTransport::OnLoadFinished(const QUrl &AURL, bool AOk)
 {
-    if (FPhase != TPhase::Loading || AURL != FRequestedURL)
+    if (FPhase != TPhase::Loading || AURL != FRequestedURL || FRecoveryState == TRecovery::Restoring)
         return;
+    if (FRecoveryState == TRecovery::Loading) {
+        FRecoveryState = TRecovery::Restoring;
+        RestoreRecoveryCopy();
+        return;
+    }
+    FRecovery.Taken = QTime::currentTime();
     FPhase = AOk ? TPhase::Loaded : TPhase::Failed;
     FHasDocument = true;
     // The new document's agent counts its reports from the start.
@@ -248,11 +284,6 @@ void TPageTransport::HandFocusToPage()
     FRefocus = false;
 }
 
-void TPageTransport::OnRendererGone()
-{
-    FPhase = TPhase::RendererGone;
-}
-
 int TPageTransport::ReadyState() const
 {
     // A blank page that is still on its way is as good as there: calls on it wait for it, and a
@@ -266,13 +297,15 @@ void TPageTransport::WaitForLoad()
 {
     if (!Loading())
         return;
-    ++FCallDepth;
-    // Input is held back: a key typed now belongs to the document that is on its way.
-    const bool Ended = TEventWait(TInputPolicy::HoldUserInput)
-                           .WakeOn(this, &TPageTransport::LoadEnded)
-                           .WakeOn(FPage, &QWebEnginePage::renderProcessTerminated)
-                           .Until([this] { return !Loading(); }, LoadTimeout);
-    --FCallDepth;
+    bool Ended = false;
+    {
+        const TWaitingCall Waiting(FCallDepth);
+        // Input is held back: a key typed now belongs to the document that is on its way.
+        Ended = TEventWait(TInputPolicy::HoldUserInput)
+                    .WakeOn(this, &TPageTransport::LoadEnded)
+                    .WakeOn(FPage, &QWebEnginePage::renderProcessTerminated)
+                    .Until([this] { return !Loading(); }, LoadTimeout);
+    }
     if (!Ended) {
         FPhase = TPhase::Failed;
         throw EOleException::NotInTime(QStringLiteral("finish loading the document"));
@@ -299,15 +332,19 @@ QVariant TPageTransport::RunScript(const QString &AScript, int ATimeout)
         if (Pending->Wait)
             Pending->Wait->Wake();
     });
-    ++FCallDepth;
-    Wait.WakeOn(FPage, &QWebEnginePage::renderProcessTerminated)
-        .Until([&] { return Pending->Done || RendererGone(); }, ATimeout);
-    --FCallDepth;
+    const int Losses = FRendererLosses;
+    {
+        const TWaitingCall Waiting(FCallDepth);
+        Wait.WakeOn(FPage, &QWebEnginePage::renderProcessTerminated)
+            .Until([&] { return Pending->Done || RendererGone() || FRendererLosses != Losses; }, ATimeout);
+    }
     // An answer that comes after the deadline finds nobody waiting.
     Pending->Wait = nullptr;
     if (!Pending->Done) {
         if (RendererGone())
             throw EOleException::RendererEnded();
+        if (FRendererLosses != Losses)
+            throw EOleException::RendererRestarting();
         throw EOleException::NoAnswer(ATimeout);
     }
     return Pending->Value;
@@ -324,6 +361,8 @@ QVariant TPageTransport::CallByName(const QString &AOp, const QVariantList &AArg
     FStates.clear();
     if (AGeneration >= 0 && AGeneration != FGeneration)
         throw EOleException::DocumentReplaced();
+    if (GWaitingCalls > 0)
+        throw EOleException::Reentered(AOp);
     WaitForLoad();
     if (RendererGone())
         throw EOleException::RendererEnded();
@@ -424,17 +463,20 @@ void TPageTransport::OnConsoleMessage(const QString &AMessage)
     // The report is "state <number> <content version> <flags> [<states>]" (see the agent's
     // reports): the flags say whether the document is modified and whether the selection moved.
     static const QLatin1String State("state ");
-    if (Report.startsWith(State) && !Loading()) {
-        const QList<QStringView> Fields = Report.mid(State.size()).split(QLatin1Char(' '));
+    if (Report.startsWith(State)) {
+        const QStringView Rest = Report.mid(State.size());
+        const qsizetype Space = Rest.indexOf(QLatin1Char(' '));
+        OnStateReport(Space < 0 ? QStringView() : Rest.mid(Space + 1));
+        const QList<QStringView> Fields = Rest.split(QLatin1Char(' '));
         const qint64 Number = Fields.value(0).toLongLong();
         const QStringView Flags = Fields.value(2);
-        if (Fields.size() >= 3) {
+        if (Fields.size() >= 3 && !Loading()) {
             if (Flags.contains(QLatin1Char('s')))
                 FNews.Selection = true;
             if (Number >= FStatesReport)
                 NoteDocumentState(Fields.at(1).toLongLong(), Flags.contains(QLatin1Char('m')));
         }
-        if (Number >= FStatesReport) {
+        if (Number >= FStatesReport && !Loading()) {
             FStatesReport = Number;
             FStates.clear();
             const QList<TEngineCommand> &Commands = EngineCommands::States();
@@ -458,7 +500,7 @@ void TPageTransport::ReportChange()
     FChangePending = true;
     QTimer::singleShot(0, this, [this] {
         FChangePending = false;
-        if (FCallDepth > 0) {
+        if (FCallDepth > 0 || GWaitingCalls > 0) {
             QTimer::singleShot(1, this, [this] { ReportChange(); });
             return;
         }
@@ -505,7 +547,7 @@ void TPageTransport::ReportChangeNow()
     const QVariantMap State = Call(TAgentOp::DocumentState).toMap();
     NoteDocumentState(State.value(QStringLiteral("version")).toLongLong(),
                       State.value(QStringLiteral("modified")).toBool());
-    if (FCallDepth > 0)
+    if (FCallDepth > 0 || GWaitingCalls > 0)
         ReportChange();
     else
         Announce();
@@ -536,10 +578,15 @@ void TPageTransport::SetModified(bool AModified)
         FModified = AModified;
         FNews.Modification = true;
     }
-    if (FCallDepth > 0)
+    if (FCallDepth > 0 || GWaitingCalls > 0)
         ReportChange();
     else
         Announce();
+}
+
+bool TPageTransport::CallsWaiting()
+{
+    return GWaitingCalls > 0;
 }
 
 void TPageTransport::CrashRenderer()
@@ -547,9 +594,4 @@ void TPageTransport::CrashRenderer()
     FRequestedURL = QUrl(QStringLiteral("chrome://crash"));
     FPhase = TPhase::Loading;
     FPage->load(FRequestedURL);
-}
-
-qint64 TPageTransport::RendererPid() const
-{
-    return FPage->renderProcessPid();
 }

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTime>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 
@@ -81,10 +83,18 @@ public:
     // Deadline of one engine call in milliseconds (default 120000); tests shorten it.
     static void SetCallTimeout(int AMilliseconds);
     static int CallTimeout();
+    // Whether a call of any transport waits for its page now.
+    static bool CallsWaiting();
     // The renderer ends as if it had crashed (tests).
     void CrashRenderer();
     // The process id of the renderer that holds the document (0 while there is none).
     qint64 RendererPid() const;
+
+    // ---- Recovery ----
+    // The copy of the document that a renderer's end brings back: its markup as of the last
+    // copy (empty while the document is as it loaded), taken a little after the page reports a
+    // change, never more often than the cost of taking it allows.
+    QString RecoveryCopy() const { return FRecovery.Html; }
 
 signals:
     // A load has begun; what belonged to the previous document is void.
@@ -100,6 +110,10 @@ signals:
     void ModificationChanged(bool AModified);
     void ContentsChanged();
     void SelectionChanged();
+    // A navigation that the page itself began (a form, a link, a refresh) was refused.
+    void NavigationRefused();
+    // The renderer ended and the document is back: the copy was written into a fresh page.
+    void Restored();
 
 private:
     enum class TPhase { Idle, Loading, Loaded, Failed, RendererGone };
@@ -110,10 +124,16 @@ private:
     void OnLoadFinished(const QUrl &AURL, bool AOk);
     void OnRendererGone();
     void HandFocusToPage();
-    bool AcceptsNavigation(const QUrl &AURL) const;
+    bool AcceptsNavigation(const QUrl &AURL);
     // Takes the content version and modified flag of a report or an answer.
     void NoteDocumentState(qint64 AVersion, bool AModified);
     void Announce();
+    void OnStateReport(QStringView AVersion);
+    void TakeRecoveryCopy();
+    void StartRecovery();
+    void RestoreRecoveryCopy();
+    void FinishRecovery();
+    void AnnounceRecovery(const QString &ATime);
 
     QPointer<QWidget> FHost;
     QWebEngineView *FView = nullptr;
@@ -145,4 +165,24 @@ private:
         bool Contents = false;
         bool Selection = false;
     } FNews;
+
+    // The recovery copy of the current document, and what a renderer's end set going.
+    struct TRecoveryCopy
+    {
+        QString Html;       // empty: the document as it loaded from FDocumentURL
+        bool DesignMode = false;
+        QString Version;    // the agent's content version the copy shows
+        QTime Taken;
+    };
+    enum class TRecovery { None, Pending, Loading, Restoring };
+    QUrl FDocumentURL;      // what the current document loaded from
+    TRecoveryCopy FRecovery;
+    QString FReportedVersion; // the content version of the newest report
+    QTimer FCopyTimer;
+    bool FCopyRunning = false;
+    qint64 FCopyCost = 0;   // ms the last copy took
+    TRecovery FRecoveryState = TRecovery::None;
+    int FRecoveryAttempts = 0; // renderer ends since the page last reported an edit
+    int FRendererLosses = 0;   // every end of the renderer: a waiting call compares it
+    int FRestoreTries = 0;
 };
