@@ -221,22 +221,33 @@
     release: () => {},
   };
 
+  // The last call the C++ side made, and its answer until the next call.
+  let lastCall = { id: -1, answer: null };
+
   agent.journal = journal;
   agent.transport = { put, get, element, currentRange, selectRange, selectionType, ops };
   window.__zo = {
     install: () => agent.reports.install(),
     ops,
     modules: agent,
-    call(op, args, released) {
+    call(op, args, released, id) {
+      lastCall = { id, answer: null };
       for (const key of released) handles.delete(key);
       const fn = ops[op];
-      if (!fn) return { ok: false, error: 'Unknown engine operation ' + op };
+      if (!fn) return (lastCall.answer = { ok: false, error: 'Unknown engine operation ' + op });
       try {
         const value = fn.apply(null, args);
-        return { ok: true, value: value === undefined ? null : value };
+        return (lastCall.answer = { ok: true, value: value === undefined ? null : value });
       } catch (e) {
-        return { ok: false, error: String(e && e.message ? e.message : e) };
+        return (lastCall.answer = { ok: false, error: String(e && e.message ? e.message : e) });
       }
+    },
+    // The answer of call id when it was the last one to run; "unknown" when it never ran. The
+    // C++ side asks when an answer is late: the engine has been seen to lose a call right after
+    // a load, and a call that never ran may be sent again.
+    answer(id) {
+      if (lastCall.id !== id) return { unknown: true };
+      return lastCall.answer ? { answer: lastCall.answer } : { running: true };
     },
   };
 })(__zoAgent);

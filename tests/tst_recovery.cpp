@@ -10,7 +10,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QCoreApplication>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <csignal>
@@ -298,12 +300,29 @@ private slots:
 
     // ---- Controls that start while others start ----
 
+    void controlsStartOneAfterAnother_data()
+    {
+        QTest::addColumn<bool>("Shown");
+        QTest::addColumn<bool>("Pumping"); // the host runs processEvents of its own all the while
+        QTest::newRow("shown") << true << false;
+        QTest::newRow("hidden") << false << false;
+        QTest::newRow("shown, host pumps events") << true << true;
+        QTest::newRow("hidden, host pumps events") << false << true;
+    }
     void controlsStartOneAfterAnother()
     {
+        QFETCH(bool, Shown);
+        QFETCH(bool, Pumping);
+        QTimer Pump;
+        if (Pumping) {
+            connect(&Pump, &QTimer::timeout, this, [] { QCoreApplication::processEvents(); });
+            Pump.start(5);
+        }
         for (int Round = 0; Round < 10; ++Round) {
             QWidget Form;
             new QVBoxLayout(&Form);
-            Form.show();
+            if (Shown)
+                Form.show();
             auto *Editor = new TZoHTMLEditor;
             Form.layout()->addWidget(Editor);
             auto *Edit = new THtmlEdit;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFocusEvent>
 #include <QJsonArray>
@@ -36,6 +37,10 @@ int GCallTimeout = 120000;
 // notifications wait for the calls to end, and a call that the host's own event processing starts
 // inside one fails at once.
 int GWaitingCalls = 0;
+// Numbers the calls of all controls, so that a late answer can be asked after.
+int GCallNumber = 0;
+// After how long, in milliseconds, a call's answer is late enough to ask the page about it.
+constexpr int LateAnswer = 2000;
 
 // Counts a waiting call of the transport and of all transports while it lives.
 class TWaitingCall
@@ -314,7 +319,7 @@ void TPageTransport::WaitForLoad()
 
 // ---- Calls ----
 
-QVariant TPageTransport::RunScript(const QString &AScript, int ATimeout)
+QVariant TPageTransport::RunScript(const QString &AScript, int ATimeout, const QString &AProbe)
 {
     struct TPending
     {
@@ -323,23 +328,66 @@ QVariant TPageTransport::RunScript(const QString &AScript, int ATimeout)
         TEventWait *Wait = nullptr;
     };
     auto Pending = std::make_shared<TPending>();
+    std::shared_ptr<TPending> Probe;
+    QList<std::shared_ptr<TPending>> Probes;
     // Input is held back: a key or click must not run inside the caller's call.
     TEventWait Wait(TInputPolicy::HoldUserInput);
     Pending->Wait = &Wait;
-    FPage->runJavaScript(AScript, QWebEngineScript::ApplicationWorld, [Pending](const QVariant &AValue) {
-        Pending->Done = true;
-        Pending->Value = AValue;
-        if (Pending->Wait)
-            Pending->Wait->Wake();
-    });
+    const auto Send = [this](const QString &AText, const std::shared_ptr<TPending> &AAnswer) {
+        FPage->runJavaScript(AText, QWebEngineScript::ApplicationWorld, [AAnswer](const QVariant &AValue) {
+            AAnswer->Done = true;
+            AAnswer->Value = AValue;
+            if (AAnswer->Wait)
+                AAnswer->Wait->Wake();
+        });
+    };
+    Send(AScript, Pending);
     const int Losses = FRendererLosses;
+    const QDeadlineTimer Deadline(ATimeout);
     {
         const TWaitingCall Waiting(FCallDepth);
-        Wait.WakeOn(FPage, &QWebEnginePage::renderProcessTerminated)
-            .Until([&] { return Pending->Done || RendererGone() || FRendererLosses != Losses; }, ATimeout);
+        Wait.WakeOn(FPage, &QWebEnginePage::renderProcessTerminated);
+        // The engine has been seen to lose a call sent right after a load: its answer never
+        // came. A call that is late is asked after (AProbe runs behind it in the page); when it
+        // never ran, it is sent again, and when only its answer was lost, the page still has it.
+        bool Probing = false;
+        int Resent = 0;
+        for (;;) {
+            const int Slice = AProbe.isEmpty() || Probing ? int(Deadline.remainingTime())
+                                                          : int(qMin<qint64>(LateAnswer, Deadline.remainingTime()));
+            Wait.Until([&] { return Pending->Done || (Probing && Probe->Done) || RendererGone() || FRendererLosses != Losses; },
+                       qMax(1, Slice));
+            if (Pending->Done || RendererGone() || FRendererLosses != Losses || Deadline.hasExpired() || AProbe.isEmpty())
+                break;
+            if (!Probing) {
+                Probing = true;
+                Probe = std::make_shared<TPending>();
+                Probe->Wait = &Wait;
+                Probes.append(Probe);
+                Send(AProbe, Probe);
+                continue;
+            }
+            if (!Probe->Done)
+                continue;
+            Probing = false;
+            const QVariantMap Known = Probe->Value.toMap();
+            if (Known.contains(QStringLiteral("answer"))) {
+                Pending->Done = true;
+                Pending->Value = Known.value(QStringLiteral("answer"));
+                break;
+            }
+            if ((Known.value(QStringLiteral("unknown")).toBool() || Known.value(QStringLiteral("nolib")).toBool())
+                && Resent < 3) {
+                ++Resent;
+                qWarning("The HTML engine lost a call; it is sent again");
+                Send(AScript, Pending);
+            }
+        }
     }
     // An answer that comes after the deadline finds nobody waiting.
     Pending->Wait = nullptr;
+    for (const std::shared_ptr<TPending> &Each : std::as_const(Probes))
+        Each->Wait = nullptr;
     if (!Pending->Done) {
         if (RendererGone())
             throw EOleException::RendererEnded();
@@ -367,17 +415,19 @@ QVariant TPageTransport::CallByName(const QString &AOp, const QVariantList &AArg
     if (RendererGone())
         throw EOleException::RendererEnded();
     // Arguments travel as JSON, never spliced into the script as text of their own.
-    const QJsonArray Request{AOp, QJsonArray::fromVariantList(AArgs), QJsonArray::fromStringList(FReleased)};
+    const int Id = ++GCallNumber;
+    const QJsonArray Request{AOp, QJsonArray::fromVariantList(AArgs), QJsonArray::fromStringList(FReleased), Id};
     const QString Json = QString::fromUtf8(QJsonDocument(Request).toJson(QJsonDocument::Compact));
     const QString Script =
-        QStringLiteral("(function(r){return window.__zo ? window.__zo.call(r[0], r[1], r[2]) : {nolib:true};})(%1)").arg(Json);
+        QStringLiteral("(function(r){return window.__zo ? window.__zo.call(r[0], r[1], r[2], r[3]) : {nolib:true};})(%1)").arg(Json);
+    const QString Probe = QStringLiteral("window.__zo ? window.__zo.answer(%1) : {nolib:true}").arg(Id);
     QVariantMap Result;
     try {
-        Result = RunScript(Script, GCallTimeout).toMap();
+        Result = RunScript(Script, GCallTimeout, Probe).toMap();
         if (Result.value(QStringLiteral("nolib")).toBool()) {
             // A document that the agent was not injected into (the very first one): install it now.
             RunScript(FAgentScript, GCallTimeout);
-            Result = RunScript(Script, GCallTimeout).toMap();
+            Result = RunScript(Script, GCallTimeout, Probe).toMap();
         }
     } catch (const EOleException &Error) {
         throw EOleException(Error.Message() + QStringLiteral(" (while running \"%1\")").arg(AOp));

@@ -119,7 +119,9 @@ private:
     enum class TPhase { Idle, Loading, Loaded, Failed, RendererGone };
     class TPage;
 
-    QVariant RunScript(const QString &AScript, int ATimeout);
+    // Runs AScript and waits for its answer; AProbe, when given, asks the page about an answer
+    // that is late (see CallByName).
+    QVariant RunScript(const QString &AScript, int ATimeout, const QString &AProbe = QString());
     void OnConsoleMessage(const QString &AMessage);
     void OnLoadFinished(const QUrl &AURL, bool AOk);
     void OnRendererGone();
