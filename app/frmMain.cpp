@@ -8,7 +8,9 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QShortcut>
 
 TForm1 *Form1 = nullptr;
@@ -265,6 +267,9 @@ void TForm1::dbOpenDocumentClick(QObject *)
         return;
     OpenDialog1->setDirectory(Dialog.directory());
     const QString Name = Dialog.selectedFiles().first();
+    // A large document takes a while to read and lay out: the cursor says so.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto Restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     FEditor->LoadFromFile(Name);
     FFileName = Name;
 }
