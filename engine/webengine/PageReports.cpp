@@ -1,0 +1,160 @@
+// The page transport's reports: what the agent tells through the console (loads, fallbacks,
+// changes with the document's version, modified flag and command states), and the news the
+// transport announces from them.
+#include "engine/webengine/PageTransport.h"
+
+#include "engine/EngineErrors.h"
+
+#include <QTimer>
+
+// ---- Reports ----
+
+void TPageTransport::OnConsoleMessage(const QString &AMessage)
+{
+    if (!AMessage.startsWith(FToken))
+        return;
+    const QStringView Report = QStringView(AMessage).mid(FToken.size());
+    static const QLatin1String Loaded("loaded ");
+    if (Report.startsWith(Loaded)) {
+        // The engine reports the end of a load that ran hidden only long after the document has
+        // loaded (its timers run throttled); the document's own load event ends the wait.
+        OnLoadFinished(QUrl(Report.mid(Loaded.size()).toString()), true);
+        return;
+    }
+    static const QLatin1String Fallback("fallback ");
+    if (Report.startsWith(Fallback)) {
+        // The agent's own formatting failed and was taken back; the engine's command ran instead.
+        // The report is "<command> <error>".
+        const QStringView Detail = Report.mid(Fallback.size());
+        const qsizetype Space = Detail.indexOf(QLatin1Char(' '));
+        const QStringView Command = Space < 0 ? Detail : Detail.left(Space);
+        const QStringView Error = Space < 0 ? QStringView() : Detail.mid(Space + 1);
+        qWarning("Formatting fallback: %s: %s", qUtf8Printable(Command.toString()), qUtf8Printable(Error.toString()));
+        return;
+    }
+    // The report is "state <number>" and, when the page is in design mode, the states of the
+    // command table in its order; they hold until the page reports again or a call reaches it.
+    // A report older than states already known (an answer that overtook it) changes none.
+    // The report is "state <number> <content version> <flags> [<states>]" (see the agent's
+    // reports): the flags say whether the document is modified and whether the selection moved.
+    static const QLatin1String State("state ");
+    if (Report.startsWith(State)) {
+        const QStringView Rest = Report.mid(State.size());
+        const qsizetype Space = Rest.indexOf(QLatin1Char(' '));
+        OnStateReport(Space < 0 ? QStringView() : Rest.mid(Space + 1));
+        const QList<QStringView> Fields = Rest.split(QLatin1Char(' '));
+        const qint64 Number = Fields.value(0).toLongLong();
+        const QStringView Flags = Fields.value(2);
+        if (Fields.size() >= 3 && !Loading()) {
+            if (Flags.contains(QLatin1Char('s')))
+                FNews.Selection = true;
+            if (Number >= FStatesReport)
+                NoteDocumentState(Fields.at(1).toLongLong(), Flags.contains(QLatin1Char('m')));
+        }
+        if (Number >= FStatesReport && !Loading()) {
+            FStatesReport = Number;
+            FStates.clear();
+            const QList<TEngineCommand> &Commands = EngineCommands::States();
+            const QStringView Bits = Fields.value(3);
+            if (Bits.size() == Commands.size()) {
+                for (int Index = 0; Index < Commands.size(); ++Index)
+                    FStates.insert(int(Commands.at(Index)), Bits.at(Index) == QLatin1Char('1'));
+            }
+        }
+    }
+    FDirty = true;
+    ReportChange();
+}
+
+void TPageTransport::ReportChange()
+{
+    // One report per pass of the event loop, and none inside a waiting engine call: a handler
+    // that queries the engine then never runs re-entrantly inside another call.
+    if (FChangePending)
+        return;
+    FChangePending = true;
+    QTimer::singleShot(0, this, [this] {
+        FChangePending = false;
+        if (FCallDepth > 0 || CallsWaiting()) {
+            QTimer::singleShot(1, this, [this] { ReportChange(); });
+            return;
+        }
+        Announce();
+    });
+}
+
+void TPageTransport::NoteDocumentState(qint64 AVersion, bool AModified)
+{
+    // Versions only grow within one document; an older one is a report that an answer overtook.
+    if (AVersion > FContentVersion) {
+        if (FContentVersion >= 0)
+            FNews.Contents = true;
+        FContentVersion = AVersion;
+    }
+    if (AModified != FModified) {
+        FModified = AModified;
+        FNews.Modification = true;
+    }
+}
+
+void TPageTransport::Announce()
+{
+    // The news is taken before it is told: a handler may cause more.
+    const TPendingNews News = FNews;
+    FNews = TPendingNews();
+    if (News.Loaded)
+        emit DocumentLoaded(News.LoadOk);
+    if (News.Modification)
+        emit ModificationChanged(FModified);
+    if (News.Contents)
+        emit ContentsChanged();
+    if (News.Selection)
+        emit SelectionChanged();
+    emit Changed();
+}
+
+void TPageTransport::ReportChangeNow()
+{
+    if (Loading() || RendererGone() || !FHasDocument) {
+        ReportChange();
+        return;
+    }
+    const QVariantMap State = Call(TAgentOp::DocumentState).toMap();
+    NoteDocumentState(State.value(QStringLiteral("version")).toLongLong(),
+                      State.value(QStringLiteral("modified")).toBool());
+    if (FCallDepth > 0 || CallsWaiting())
+        ReportChange();
+    else
+        Announce();
+}
+
+bool TPageTransport::Modified()
+{
+    // The last report may be older than an edit the application has just made: the page tells.
+    // A page that cannot answer leaves the flag as last reported: reading it never fails.
+    if (FHasDocument && !Loading() && !RendererGone() && FCallDepth == 0) {
+        try {
+            const QVariantMap State = Call(TAgentOp::DocumentState).toMap();
+            NoteDocumentState(State.value(QStringLiteral("version")).toLongLong(),
+                              State.value(QStringLiteral("modified")).toBool());
+        } catch (const EOleException &) {
+        }
+        if (FNews.Modification || FNews.Contents)
+            ReportChange();
+    }
+    return FModified;
+}
+
+void TPageTransport::SetModified(bool AModified)
+{
+    if (FHasDocument && !Loading() && !RendererGone())
+        Call(TAgentOp::MarkSaved, {AModified});
+    if (AModified != FModified) {
+        FModified = AModified;
+        FNews.Modification = true;
+    }
+    if (FCallDepth > 0 || CallsWaiting())
+        ReportChange();
+    else
+        Announce();
+}
