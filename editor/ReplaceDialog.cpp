@@ -55,13 +55,13 @@ TReplaceDialog::TReplaceDialog(TWebBrowser *ABrowser, QWidget *AParent)
     Layout->addWidget(Buttons);
 }
 
-int TReplaceDialog::Flags(bool ABackward) const
+TFindFlags TReplaceDialog::Flags(bool ABackward) const
 {
     TFindFlags Flags;
     Flags.setFlag(TFindFlag::CaseSensitive, FMatchCase->isChecked());
     Flags.setFlag(TFindFlag::WholeWords, FWholeWords->isChecked());
     Flags.setFlag(TFindFlag::Backward, ABackward);
-    return Flags.toInt();
+    return Flags;
 }
 
 void TReplaceDialog::Tell(const QString &AText)
@@ -73,7 +73,7 @@ void TReplaceDialog::FindNext(bool ABackward)
 {
     if (!FBrowser || FFind->text().isEmpty())
         return;
-    const bool Found = FBrowser->FindText(FFind->text(), TFindFlags::fromInt(Flags(ABackward)));
+    const bool Found = FBrowser->FindText(FFind->text(), Flags(ABackward));
     Tell(Found ? QString() : tr("\"%1\" was not found.").arg(FFind->text()));
 }
 
@@ -81,9 +81,8 @@ void TReplaceDialog::ReplaceOne()
 {
     if (!FBrowser || FFind->text().isEmpty())
         return;
-    const TFindFlags Flags = TFindFlags::fromInt(this->Flags(false));
     // The first press selects a match; the next replaces it.
-    if (!FBrowser->ReplaceText(FFind->text(), FReplace->text(), Flags) && FBrowser->SelectionLength() == 0)
+    if (!FBrowser->ReplaceText(FFind->text(), FReplace->text(), Flags(false)) && FBrowser->SelectionLength() == 0)
         Tell(tr("\"%1\" was not found.").arg(FFind->text()));
     else
         Tell(QString());
@@ -93,6 +92,6 @@ void TReplaceDialog::ReplaceEvery()
 {
     if (!FBrowser || FFind->text().isEmpty())
         return;
-    const int Count = FBrowser->ReplaceAll(FFind->text(), FReplace->text(), TFindFlags::fromInt(Flags(false)));
+    const int Count = FBrowser->ReplaceAll(FFind->text(), FReplace->text(), Flags(false));
     Tell(tr("%n replaced.", nullptr, Count));
 }

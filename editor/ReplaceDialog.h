@@ -1,6 +1,8 @@
 // TReplaceDialog: find and replace over a browser control's document, without a modal loop.
 #pragma once
 
+#include "engine/EngineBackend.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -26,7 +28,7 @@ private:
     void FindNext(bool ABackward);
     void ReplaceOne();
     void ReplaceEvery();
-    int Flags(bool ABackward) const;
+    TFindFlags Flags(bool ABackward) const;
     void Tell(const QString &AText);
 
     QPointer<TWebBrowser> FBrowser;

@@ -334,7 +334,6 @@
     },
     // Whether the page has the focus that the view handed it; asks for it again.
     takeFocus: () => { window.focus(); return document.hasFocus(); },
-    documentState: () => ({ version: journal.version(), modified: journal.modified() }),
     markSaved: (modified) => {
       journal.markSaved(!!modified);
       notify();

@@ -234,13 +234,22 @@
       lastCall = { id, answer: null };
       for (const key of released) handles.delete(key);
       const fn = ops[op];
-      if (!fn) return (lastCall.answer = { ok: false, error: 'Unknown engine operation ' + op });
-      try {
-        const value = fn.apply(null, args);
-        return (lastCall.answer = { ok: true, value: value === undefined ? null : value });
-      } catch (e) {
-        return (lastCall.answer = { ok: false, error: String(e && e.message ? e.message : e) });
+      let answer;
+      if (!fn) {
+        answer = { ok: false, error: 'Unknown engine operation ' + op };
+      } else {
+        try {
+          const value = fn.apply(null, args);
+          answer = { ok: true, value: value === undefined ? null : value };
+        } catch (e) {
+          answer = { ok: false, error: String(e && e.message ? e.message : e) };
+        }
       }
+      // Every answer tells the document's state as the call left it, with the number of the
+      // last report sent before it, so that the C++ side needs no call of its own to learn it.
+      answer.state = { version: journal.version(), modified: journal.modified(),
+                       report: agent.reports ? agent.reports.number() : 0 };
+      return (lastCall.answer = answer);
     },
     // The answer of call id when it was the last one to run; "unknown" when it never ran. The
     // C++ side asks when an answer is late: the engine has been seen to lose a call right after

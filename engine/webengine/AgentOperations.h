@@ -23,7 +23,7 @@
     X(ClipboardCommand, "clipboardCommand") X(Release, "release")                          \
     X(FindText, "findText") X(SelectText, "selectText")                      \
     X(SelectionOffsets, "selectionOffsets") X(SelectedText, "selectedText")                        \
-    X(SelectedHtml, "selectedHtml") X(DocumentState, "documentState") X(MarkSaved, "markSaved")  \
+    X(SelectedHtml, "selectedHtml") X(MarkSaved, "markSaved")                                     \
     X(ReplaceText, "replaceText") X(ReplaceAll, "replaceAll") X(SetDocumentSource, "setDocumentSource") \
     X(TakeFocus, "takeFocus") X(InsertPlainText, "insertPlainText")  \
     X(EditTable, "editTable") X(SelectedPicture, "selectedPicture")                                 \

@@ -166,6 +166,9 @@ void TPageTransport::FinishRecovery()
     FHasDocument = true;
     FStates.clear();
     FStatesReport = 0;
+    // The fresh page's agent counts its reports and versions from the start.
+    FStateFreshness = -1;
+    FContentVersion = -1;
     FReportedVersion.clear();
     FRecovery.Version.clear();
     HandFocusToPage();

@@ -48,8 +48,7 @@ void TPageTransport::OnConsoleMessage(const QString &AMessage)
         if (Fields.size() >= 3 && !Loading()) {
             if (Flags.contains(QLatin1Char('s')))
                 FNews.Selection = true;
-            if (Number >= FStatesReport)
-                NoteDocumentState(Fields.at(1).toLongLong(), Flags.contains(QLatin1Char('m')));
+            NoteDocumentState(Fields.at(1).toLongLong(), Flags.contains(QLatin1Char('m')), 2 * Number);
         }
         if (Number >= FStatesReport && !Loading()) {
             FStatesReport = Number;
@@ -83,8 +82,11 @@ void TPageTransport::ReportChange()
     });
 }
 
-void TPageTransport::NoteDocumentState(qint64 AVersion, bool AModified)
+void TPageTransport::NoteDocumentState(qint64 AVersion, bool AModified, qint64 AFreshness)
 {
+    if (AFreshness < FStateFreshness)
+        return;
+    FStateFreshness = AFreshness;
     // Versions only grow within one document; an older one is a report that an answer overtook.
     if (AVersion > FContentVersion) {
         if (FContentVersion >= 0)
@@ -119,30 +121,10 @@ void TPageTransport::ReportChangeNow()
         ReportChange();
         return;
     }
-    const QVariantMap State = Call(TAgentOp::DocumentState).toMap();
-    NoteDocumentState(State.value(QStringLiteral("version")).toLongLong(),
-                      State.value(QStringLiteral("modified")).toBool());
     if (FCallDepth > 0 || CallsWaiting())
         ReportChange();
     else
         Announce();
-}
-
-bool TPageTransport::Modified()
-{
-    // The last report may be older than an edit the application has just made: the page tells.
-    // A page that cannot answer leaves the flag as last reported: reading it never fails.
-    if (FHasDocument && !Loading() && !RendererGone() && FCallDepth == 0) {
-        try {
-            const QVariantMap State = Call(TAgentOp::DocumentState).toMap();
-            NoteDocumentState(State.value(QStringLiteral("version")).toLongLong(),
-                              State.value(QStringLiteral("modified")).toBool());
-        } catch (const EOleException &) {
-        }
-        if (FNews.Modification || FNews.Contents)
-            ReportChange();
-    }
-    return FModified;
 }
 
 void TPageTransport::SetModified(bool AModified)

@@ -222,6 +222,7 @@ void TPageTransport::Load(const QUrl &AURL)
     FDirty = false;
     FStates.clear();
     FStatesReport = 0;
+    FStateFreshness = -1;
     // Loading is not a change: the new document's first report sets the version to compare with.
     FContentVersion = -1;
     if (FModified) {
@@ -259,6 +260,7 @@ void TPageTransport::OnLoadFinished(const QUrl &AURL, bool AOk)
     // The new document's agent counts its reports from the start.
     FStates.clear();
     FStatesReport = 0;
+    FStateFreshness = -1;
     HandFocusToPage();
     FNews.Loaded = true;
     FNews.LoadOk = AOk;
@@ -433,6 +435,10 @@ QVariant TPageTransport::CallByName(const QString &AOp, const QVariantList &AArg
         throw EOleException(Error.Message() + QStringLiteral(" (while running \"%1\")").arg(AOp));
     }
     FReleased.clear();
+    const QVariantMap State = Result.value(QStringLiteral("state")).toMap();
+    if (!State.isEmpty())
+        NoteDocumentState(State.value(QStringLiteral("version")).toLongLong(), State.value(QStringLiteral("modified")).toBool(),
+                          2 * State.value(QStringLiteral("report")).toLongLong() + 1);
     if (!Result.value(QStringLiteral("ok")).toBool()) {
         QString Error = Result.value(QStringLiteral("error")).toString();
         if (Error.isEmpty())

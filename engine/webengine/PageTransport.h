@@ -65,14 +65,14 @@ public:
 
     // Says that the selection or the content may have changed (see Changed).
     void ReportChange();
-    // After a command of the application: reads the document's state from the page and, unless
-    // a call is waiting, announces what changed before returning, so that states and the
+    // After a command of the application: unless a call is waiting, announces what changed
+    // before returning (the command's answer told the document's state), so that states and the
     // modified flag read right after the command reflect it.
     void ReportChangeNow();
 
     // Whether the document differs from the state it was loaded or last saved in (an undo back
-    // to that state included), as the page's history tells.
-    bool Modified();
+    // to that state included), as the page's history told in its newest report or answer.
+    bool Modified() const { return FModified; }
     // Marks the document as saved (false) or as changed until the next save (true).
     void SetModified(bool AModified);
 
@@ -127,8 +127,10 @@ private:
     void OnRendererGone();
     void HandFocusToPage();
     bool AcceptsNavigation(const QUrl &AURL);
-    // Takes the content version and modified flag of a report or an answer.
-    void NoteDocumentState(qint64 AVersion, bool AModified);
+    // Takes the content version and modified flag of a report or an answer. AFreshness orders
+    // the two channels: a report numbered N counts 2N, an answer given after report N 2N + 1;
+    // a flag older than the one taken is left.
+    void NoteDocumentState(qint64 AVersion, bool AModified, qint64 AFreshness);
     void Announce();
     void OnStateReport(QStringView AVersion);
     void TakeRecoveryCopy();
@@ -158,6 +160,7 @@ private:
     // The page history's content version (-1: none seen since the load began) and modified flag.
     qint64 FContentVersion = -1;
     bool FModified = false;
+    qint64 FStateFreshness = -1; // of the state taken last (see NoteDocumentState)
     // What the next announcement tells besides Changed.
     struct TPendingNews
     {
