@@ -80,6 +80,11 @@ public:
     // Loads the file AFileName as LoadFromStream does. A name that is no file is ignored; a file
     // that cannot be opened raises EFOpenError.
     void LoadFromFile(const QString &AFileName);
+    // Stops the load under way (LoadFromFile, LoadFromStream, Edit with a text): the document
+    // before it comes back, unsaved changes included, and the load raises EAbort, which the
+    // application's display does not show. The Escape key does the same while a load holds the
+    // window; a loadProgress handler may call it. Does nothing without a load.
+    void CancelLoad();
     // Saves the document into the file AFileName as SaveToStream does. The file is replaced only
     // once everything is written: after a failure (EFCreateError, EWriteError) the previous file
     // and the modified flag are as they were. Without a document nothing is written.
@@ -324,7 +329,8 @@ signals:
     // A load from a file or stream, or a navigation, has ended.
     void loadFinished(bool AOk);
     // How far LoadFromFile has come with a large file (over 4 MB), 0 to 100: reading the file
-    // is the first half, 100 comes once the page holds the document.
+    // is the first half, the engine's own progress the second, 100 comes once the page holds the
+    // document.
     void loadProgress(int AProgress);
 
 protected:
@@ -382,6 +388,7 @@ private:
     bool FIsUnderLine = false;
     QString FCharSet;
     qint64 FMaxLoadSize = FileRead::DefaultMaxLoadSize;
+    bool FLoadCancelled = false; // CancelLoad came while LoadFromFile read the file
     // Every object whose signals were connected to this control, bound now or earlier: their
     // connections are cut first thing in the destructor, so that an object destroyed with the
     // control (a button inside it) cannot call back into a half-destroyed control.

@@ -1,6 +1,7 @@
 // TZoHTMLEditor: the control's content, its loads and its saves.
 #include "editor/ZoHTMLEditor.h"
 
+#include "engine/EngineErrors.h"
 #include "engine/EngineInterfaces.h"
 #include "engine/EventWait.h"
 #include "engine/ExceptionGuard.h"
@@ -9,6 +10,7 @@
 #include "engine/WebBrowser.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,6 +45,9 @@ void TZoHTMLEditor::LoadFromStream(QIODevice *AStream)
         const auto *Loaded = qobject_cast<TLoadedFile *>(AStream);
         MarkupDepth::Check(Buffer->data(), Loaded ? NativeName(Loaded->FileName()) : QString());
     }
+    // A load the user cancels brings back the document as it is now.
+    if (HasDocument())
+        FHTMLEditor->KeepDocumentForCancel();
     FHTMLEditor->Navigate(QStringLiteral("about:blank"));
     if (!HasDocument())
         return;
@@ -70,9 +75,47 @@ void TZoHTMLEditor::LoadFromFile(const QString &AFileName)
         return;
     // The whole file is read before the page is touched: a file that cannot be read (a folder, a
     // pipe, a device, too large, a failing disk) costs the user nothing but the error.
+    // Reading tells the first half of the progress (a large file only), the engine's load the
+    // second; each value is told once, in order.
+    int Told = -1;
+    const auto Tell = [this, &Told](int AProgress) {
+        if (AProgress <= Told)
+            return;
+        Told = AProgress;
+        emit loadProgress(AProgress);
+    };
+    bool Large = false;
+    const QMetaObject::Connection Engine = connect(FHTMLEditor, &TWebBrowser::loadProgress, this, [&](int AProgress) {
+        if (Large)
+            Tell(qMin(99, 50 + AProgress / 2));
+    });
+    const auto Disconnect = qScopeGuard([Engine] { QObject::disconnect(Engine); });
+    // A cancel while the file is read ends the load before the page is touched.
+    FLoadCancelled = false;
+    const auto CheckCancelled = [this, &AFileName] {
+        if (std::exchange(FLoadCancelled, false))
+            throw EAbort::LoadCancelled(NativeName(AFileName));
+    };
     FileRead::LoadWhole(
-        AFileName, NativeName(AFileName), FMaxLoadSize, [this](int AProgress) { emit loadProgress(AProgress); },
-        [this](QIODevice *AContent) { LoadFromStream(AContent); });
+        AFileName, NativeName(AFileName), FMaxLoadSize,
+        [&](int AProgress) {
+            Large = true;
+            Tell(AProgress);
+            // 100 comes once the page holds the document: too late to cancel.
+            if (AProgress < 100)
+                CheckCancelled();
+        },
+        [&](QIODevice *AContent) {
+            CheckCancelled();
+            LoadFromStream(AContent);
+        });
+    FLoadCancelled = false;
+}
+
+void TZoHTMLEditor::CancelLoad()
+{
+    FLoadCancelled = true;
+    FHTMLEditor->CancelLoad();
 }
 
 void TZoHTMLEditor::Edit(const QString &Text, bool AutoEdit)

@@ -54,6 +54,15 @@ public:
     // SetModified(false). An engine without an edit history (the recording fake) keeps none.
     virtual bool Modified() { return false; }
     virtual void SetModified(bool) {}
+    // Set by the browser control; the engine calls it with its estimate (0 to 100) of a load's
+    // progress, from inside the wait for the load: the handler may cancel the load, and must not
+    // otherwise call the engine.
+    std::function<void(int)> FLoadProgress;
+    // Keeps what brings the current document back should the coming load be cancelled, and
+    // stops the load that a call waits for (the wait raises EAbort once the document before the
+    // load is back). An engine that loads at once (the recording fake) has nothing to cancel.
+    virtual void KeepForCancel() {}
+    virtual void CancelLoad() {}
 
     // The selection calls raise EOleException without a document, and in an engine without a
     // page to select in (the recording fake) always.

@@ -34,6 +34,13 @@ EDocumentRestored::EDocumentRestored(const QString &ATime)
 {
 }
 
+EAbort EAbort::LoadCancelled(const QString &AName)
+{
+    if (AName.isEmpty())
+        return EAbort(QStringLiteral("Loading the document was cancelled; the document before it is shown again."));
+    return EAbort(QStringLiteral("Loading %1 was cancelled; the document before it is shown again.").arg(AName));
+}
+
 EOleException EOleException::NoAnswer(int AMilliseconds)
 {
     return EOleException(QStringLiteral("The HTML engine did not answer within %1 ms").arg(AMilliseconds));

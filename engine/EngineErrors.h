@@ -57,6 +57,18 @@ public:
     explicit EDocumentRestored(const QString &ATime);
 };
 
+// The user (or the program) stopped an operation on purpose: a load cancelled with the Escape key
+// or CancelLoad. The error display stays silent about it, as nothing failed; callers that go on
+// only after a complete operation still see it raised.
+class EAbort : public Exception
+{
+public:
+    // An abort whose message, for callers that log it, is AMessage.
+    using Exception::Exception;
+    // Shows "Loading AName was cancelled; the document before it is shown again."
+    static EAbort LoadCancelled(const QString &AName);
+};
+
 // An object asked for an interface that it does not offer.
 class EIntfCastError : public Exception
 {

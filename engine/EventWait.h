@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 // What a local wait does with the user's keys and clicks while it runs.
 enum class TInputPolicy {
@@ -42,6 +43,11 @@ public:
     TEventWait &PollEvery(int AMilliseconds);
     // Makes the loop check its condition now (for answers that arrive through a callback).
     void Wake() { FLoop.quit(); }
+    // With HoldUserInput: the Escape key calls AOnEscape (and wakes the loop) while the rest of
+    // the user's input stays held. The keys are kept in order and handed to the window they
+    // were typed into once the wait ends; clicks, wheel turns and shortcuts made during the
+    // wait are dropped. Returns the wait.
+    TEventWait &OnEscape(std::function<void()> AOnEscape);
     // Waits until ADone() holds or ATimeout ms have passed; returns ADone().
     bool Until(const std::function<bool()> &ADone, int ATimeout);
 
@@ -50,4 +56,6 @@ private:
     QEventLoop FLoop;
     QTimer FPoll;
     QList<QMetaObject::Connection> FConnections;
+    std::function<void()> FOnEscape;
+    std::shared_ptr<class TInputHold> FHold;
 };

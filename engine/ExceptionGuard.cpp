@@ -19,6 +19,9 @@ void SetApplicationExceptionDisplay(TExceptionDisplay ADisplay)
 
 void ApplicationShowException(const std::exception &AError)
 {
+    // An operation stopped on purpose is no failure to tell the user about.
+    if (dynamic_cast<const EAbort *>(&AError))
+        return;
     if (auto *Ours = dynamic_cast<const Exception *>(&AError))
         ApplicationShowException(Ours->Message());
     else

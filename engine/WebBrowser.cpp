@@ -82,6 +82,7 @@ TWebBrowser::TWebBrowser(QWidget *AOwner)
             }
         });
     };
+    FBackend->FLoadProgress = [this](int AProgress) { RunGuarded([&] { emit loadProgress(AProgress); }); };
     if (QWidget *Window = FBackend->DocumentWindow()) {
         Window->setProperty("zoWindowClass", QString::fromLatin1(DocumentWindowClass));
         Layout->addWidget(Window);
@@ -94,7 +95,18 @@ TWebBrowser::~TWebBrowser()
     if (FBackend) {
         FBackend->FCommandStateChanged = nullptr;
         FBackend->FDocumentEvent = nullptr;
+        FBackend->FLoadProgress = nullptr;
     }
+}
+
+void TWebBrowser::CancelLoad()
+{
+    FBackend->CancelLoad();
+}
+
+void TWebBrowser::KeepDocumentForCancel()
+{
+    FBackend->KeepForCancel();
 }
 
 bool TWebBrowser::IsModified() const

@@ -61,6 +61,15 @@ public:
     // Marks the document as saved (false) or as changed until its next save (true).
     void SetModified(bool AModified);
 
+    // Stops the load under way (a file, a stream or a navigation that a call waits for): the
+    // document before it comes back, unsaved changes included, and the call that waited raises
+    // EAbort, which the application's display does not show. The Escape key does the same while
+    // a load holds the window. Callable from a loadProgress handler; does nothing without a load.
+    void CancelLoad();
+    // Keeps what brings the current document back should the coming load be cancelled: its
+    // address, and its markup when it has changed (the editors' loads call it first).
+    void KeepDocumentForCancel();
+
     // The selection calls count offsets in characters of the document body's text, in document
     // order, and raise EOleException without a document.
 
@@ -137,6 +146,9 @@ signals:
     void selectionChanged();
     // A navigation or a load from a file or stream has ended.
     void loadFinished(bool AOk);
+    // The engine's estimate of a running load's progress, 0 to 100. Emitted while the load holds
+    // the window: a handler may call CancelLoad, and nothing else of the control.
+    void loadProgress(int AProgress);
 
 private:
     void SetModifiedGuarded(bool AModified);

@@ -5,6 +5,8 @@
 
 #include "editor/ZoHTMLEditor.h"
 #include "engine/EngineErrors.h"
+#include "engine/ExceptionGuard.h"
+#include "engine/EngineInterfaces.h"
 #include "engine/MarkupDepth.h"
 #include "htmledit/HtmlEdit.h"
 
@@ -370,6 +372,89 @@ private slots:
         QVERIFY2(std::is_sorted(Values.begin(), Values.end()), qPrintable(QString::number(Values.size())));
         QVERIFY2(Values.first() <= 50, qPrintable(QString::number(Values.first()))); // told while reading
         QCOMPARE(Values.last(), 100);
+    }
+
+    void cancelledLoadBringsBackTheDocument_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<bool>("whileReading");
+        QTest::addRow("Escape key, unsaved typing") << true << true << false;
+        QTest::addRow("Escape key, as loaded") << true << false << false;
+        QTest::addRow("CancelLoad, unsaved typing") << false << true << false;
+        QTest::addRow("CancelLoad while the file is read") << false << true << true;
+    }
+    void cancelledLoadBringsBackTheDocument()
+    {
+        QFETCH(bool, escape);
+        QFETCH(bool, typed);
+        QFETCH(bool, whileReading);
+        CaptureErrors();
+        CapturedErrors().clear();
+        TZoHTMLEditor Editor;
+        Editor.resize(640, 480);
+        Editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Editor));
+        TWebBrowser *Browser = Editor.HTMLEditor();
+        QVERIFY(WaitForDocument(Browser));
+        const QString Before = TempDir() + QStringLiteral("/before.html");
+        WriteFile(Before, "<p>before</p>");
+        Editor.LoadFromFile(Before);
+        Editor.Edit();
+        if (typed) {
+            QVERIFY(PlaceCaretAfter(Browser, QStringLiteral("before")));
+            QWidget *Keys = FocusForTyping(Browser);
+            QVERIFY(Keys);
+            QTest::keyClicks(Keys, QStringLiteral(" typed"));
+            QTRY_VERIFY2(BodyHTML(Browser).contains(QStringLiteral("before typed")), qPrintable(BodyHTML(Browser)));
+            QTRY_VERIFY(Editor.IsModified());
+        }
+        const QString Expected = typed ? QStringLiteral("before typed") : QStringLiteral("before");
+        QTRY_VERIFY(BodyHTML(Browser).contains(Expected));
+
+        // Many paragraphs: the engine needs a while for them, long enough to be stopped.
+        const QString Large = TempDir() + QStringLiteral("/large-to-cancel.html");
+        QByteArray Markup;
+        for (int Index = 0; Index < 120000; ++Index)
+            Markup += "<p>paragraph " + QByteArray::number(Index) + " of the large document</p>\n";
+        WriteFile(Large, Markup);
+        bool Cancelled = false;
+        connect(&Editor, &TZoHTMLEditor::loadProgress, &Editor, [&](int AProgress) {
+            // Reading is the first half; above it the engine is loading.
+            if (Cancelled || (whileReading ? AProgress >= 50 : AProgress <= 50))
+                return;
+            Cancelled = true;
+            if (escape)
+                QTest::keyClick(Browser, Qt::Key_Escape);
+            else
+                Editor.CancelLoad();
+        });
+        QString Error;
+        try {
+            Editor.LoadFromFile(Large);
+        } catch (const EAbort &Abort) {
+            Error = Abort.Message();
+        }
+        QVERIFY(Cancelled);
+        QVERIFY2(Error.contains(QStringLiteral("was cancelled")) && Error.contains(QStringLiteral("large-to-cancel.html")),
+                 qPrintable(Error));
+        const QString Body = BodyHTML(Browser);
+        QVERIFY2(Body.contains(Expected) && !Body.contains(QStringLiteral("paragraph")), qPrintable(Body.left(300)));
+        QCOMPARE(Editor.IsModified(), typed);
+        QCOMPARE(Supports<IHTMLDocument2>(Browser->Document())->designMode(), QStringLiteral("On"));
+        // Nothing failed: the application's display says nothing.
+        RunGuarded([] { throw EAbort::LoadCancelled(QStringLiteral("x")); });
+        QVERIFY2(CapturedErrors().isEmpty(), qPrintable(CapturedErrors().join(QLatin1Char('\n'))));
+
+        // The control goes on: typing, and a later load.
+        QVERIFY(PlaceCaretAfter(Browser, Expected));
+        QWidget *Keys = FocusForTyping(Browser);
+        QVERIFY(Keys);
+        QTest::keyClicks(Keys, QStringLiteral(" more"));
+        QTRY_VERIFY(BodyHTML(Browser).contains(Expected + QStringLiteral(" more")));
+        Editor.LoadFromFile(Before);
+        QTRY_VERIFY(BodyHTML(Browser).contains(QStringLiteral("<p>before</p>")));
+        QVERIFY(!Editor.IsModified());
     }
 
     void saveOnAFullDiskKeepsTheOldFile_data()

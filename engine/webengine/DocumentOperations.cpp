@@ -220,7 +220,11 @@ void TDocumentOperations::Load(QIODevice *AStream)
     // A hidden page lays out a large document several times faster than a shown one.
     FTransport.Page()->setVisible(false);
     FTransport.Load(Published);
-    FTransport.WaitForLoad();
+    try {
+        FTransport.WaitForLoad();
+    } catch (const EAbort &) {
+        throw EAbort::LoadCancelled(LocalFile);
+    }
     if (FTransport.RendererGone())
         throw EOleException(QStringLiteral("The HTML engine's renderer process ended while loading the document"));
     if (FTransport.LoadFailed())

@@ -1,9 +1,12 @@
-// The page transport's recovery: the copy of the document it keeps while the user edits, and the
-// fresh page that a renderer's end brings the copy back into.
+// The page transport's recovery: the copy of the document it keeps while the user edits, the
+// fresh page that a renderer's end brings the copy back into, and the way back from a load that
+// the user cancelled.
 #include "engine/webengine/PageTransport.h"
 
 #include "engine/EngineErrors.h"
+#include "engine/EventWait.h"
 #include "engine/ExceptionGuard.h"
+#include "engine/webengine/EngineProfile.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -33,6 +36,10 @@ constexpr int RestoreRetryDelay = 50;
 const char CopyScript[] =
     "(function(){const z=window.__zo;if(!z)return null;const s=z.ops.serialize();"
     "return {html:s.html,design:document.designMode==='on',version:String(z.modules.journal.version())};})()";
+// The same without the markup, for a document that is as it loaded.
+const char DesignScript[] = "(function(){return {html:'',design:document.designMode==='on',version:''};})()";
+// How long a cancelled load may take to give the document before it back.
+constexpr int ReturnTimeout = 60000;
 
 } // namespace
 
@@ -183,6 +190,11 @@ void TPageTransport::FinishRecovery()
 
 void TPageTransport::AnnounceRecovery(const QString &ATime)
 {
+    // The document came back because its load was cancelled: the user knows.
+    if (FQuietRecovery) {
+        FQuietRecovery = false;
+        return;
+    }
     // Never from inside a call that waits for the page: the application's display may open a
     // modal box.
     if (CallsWaiting()) {
@@ -190,4 +202,61 @@ void TPageTransport::AnnounceRecovery(const QString &ATime)
         return;
     }
     ApplicationShowException(EDocumentRestored(ATime));
+}
+
+// ---- Cancelling a load ----
+
+void TPageTransport::KeepForCancel()
+{
+    FBeforeLoad = TBeforeLoad();
+    if (FPhase != TPhase::Loaded || !FHasDocument || FRecoveryState != TRecovery::None || !FDocumentURL.isValid())
+        return;
+    // Only a document changed since it loaded needs its markup copied; the rest loads again
+    // from where it came from.
+    const bool Changed = FModified || !FRecovery.Html.isEmpty();
+    const QVariantMap Copy = RunScript(QLatin1String(Changed ? CopyScript : DesignScript), CallTimeout()).toMap();
+    if (Copy.isEmpty())
+        return;
+    FBeforeLoad.Kept = true;
+    FBeforeLoad.URL = FDocumentURL;
+    FBeforeLoad.Copy.Html = Copy.value(QStringLiteral("html")).toString();
+    FBeforeLoad.Copy.DesignMode = Copy.value(QStringLiteral("design")).toBool();
+    FBeforeLoad.Copy.Taken = QTime::currentTime();
+    FBeforeLoad.Modified = FModified;
+}
+
+void TPageTransport::CancelLoad()
+{
+    if (FPhase != TPhase::Loading || FRecoveryState != TRecovery::None || FCancelRequested)
+        return;
+    FCancelRequested = true;
+    emit CancelRequested();
+}
+
+void TPageTransport::ReturnToDocumentBeforeLoad(TEventWait &AWait)
+{
+    FPage->triggerAction(QWebEnginePage::Stop);
+    const TBeforeLoad Before = std::exchange(FBeforeLoad, TBeforeLoad());
+    if (!Before.Kept) {
+        // Nothing came before (or it could not be kept): the control holds an empty document.
+        Load(TEngineProfile::BlankURL());
+    } else {
+        // The cancelled document is no longer served; the one before it is again.
+        if (FRetiredURL == Before.URL) {
+            TEngineProfile::WithdrawDocument(FPublishedURL);
+            FPublishedURL = FRetiredURL;
+            FPublishedSize = FRetiredSize;
+            FRetiredURL = QUrl();
+        }
+        // The document comes back the way a renderer's end brings it back, without the notice.
+        FDocumentURL = Before.URL;
+        FRecovery = Before.Copy;
+        FQuietRecovery = true;
+        FRecoveryState = TRecovery::Loading;
+        FRestoreTries = 0;
+        FRequestedURL = FDocumentURL;
+        FRefocus = FRefocus || FView->hasFocus();
+        FPage->load(FRequestedURL);
+    }
+    AWait.Until([this] { return !Loading() || RendererGone(); }, ReturnTimeout);
 }

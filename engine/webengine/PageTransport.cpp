@@ -168,6 +168,10 @@ TPageTransport::TPageTransport(QWidget *AHost)
         OnLoadFinished(AInfo.url(), AInfo.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
     });
     connect(FPage, &QWebEnginePage::renderProcessTerminated, this, [this] { OnRendererGone(); });
+    connect(FPage, &QWebEnginePage::loadProgress, this, [this](int AProgress) {
+        if (FPhase == TPhase::Loading && FRecoveryState == TRecovery::None)
+            emit LoadProgress(AProgress);
+    });
     FCopyTimer.setSingleShot(true);
     connect(&FCopyTimer, &QTimer::timeout, this, [this] { TakeRecoveryCopy(); });
     connect(FPage, &QWebEnginePage::selectionChanged, this, [this] { ReportChange(); });
@@ -175,8 +179,9 @@ TPageTransport::TPageTransport(QWidget *AHost)
 
 TPageTransport::~TPageTransport()
 {
-    if (FPublishedURL.isValid())
-        TEngineProfile::WithdrawDocument(FPublishedURL);
+    for (const QUrl &Served : {FPublishedURL, FRetiredURL})
+        if (Served.isValid())
+            TEngineProfile::WithdrawDocument(Served);
     // The view belongs to the host widget when the host still exists; otherwise it is ours.
     if (FView && !FHost)
         delete FView;
@@ -203,8 +208,12 @@ QUrl TPageTransport::Publish(const QByteArray &ABytes, const QString &ALocalFile
     // new renderer costs about a tenth of a second.
     const bool OwnRenderer = ABytes.size() >= OwnRendererSize || FPublishedSize >= OwnRendererSize;
     const QUrl Published = TEngineProfile::PublishDocument(ABytes, MimeCharsetFor(ABytes), ALocalFile, OwnRenderer);
-    if (FPublishedURL.isValid())
-        TEngineProfile::WithdrawDocument(FPublishedURL);
+    // The document served so far stays until the new one has loaded: a cancelled load goes back
+    // to it.
+    if (FRetiredURL.isValid())
+        TEngineProfile::WithdrawDocument(FRetiredURL);
+    FRetiredURL = FPublishedURL;
+    FRetiredSize = FPublishedSize;
     FPublishedURL = Published;
     FPublishedSize = ABytes.size();
     return Published;
@@ -256,6 +265,14 @@ void TPageTransport::OnLoadFinished(const QUrl &AURL, bool AOk)
     }
     FRecovery.Taken = QTime::currentTime();
     FPhase = AOk ? TPhase::Loaded : TPhase::Failed;
+    // A document has replaced the one before it for good (the blank page that comes first in
+    // some loads does not count).
+    if (AURL != TEngineProfile::BlankURL()) {
+        FBeforeLoad = TBeforeLoad();
+        if (FRetiredURL.isValid() && FRetiredURL != FDocumentURL)
+            TEngineProfile::WithdrawDocument(FRetiredURL);
+        FRetiredURL = QUrl();
+    }
     FHasDocument = true;
     // The new document's agent counts its reports from the start.
     FStates.clear();
@@ -305,13 +322,33 @@ void TPageTransport::WaitForLoad()
     if (!Loading())
         return;
     bool Ended = false;
+    bool Cancelled = false;
+    bool WasModified = false;
     {
         const TWaitingCall Waiting(FCallDepth);
-        // Input is held back: a key typed now belongs to the document that is on its way.
-        Ended = TEventWait(TInputPolicy::HoldUserInput)
-                    .WakeOn(this, &TPageTransport::LoadEnded)
-                    .WakeOn(FPage, &QWebEnginePage::renderProcessTerminated)
-                    .Until([this] { return !Loading(); }, LoadTimeout);
+        // Input is held back: a key typed now belongs to the document that is on its way. The
+        // Escape key stops a load (not the return of a document after a renderer's end).
+        TEventWait Wait(TInputPolicy::HoldUserInput);
+        Wait.WakeOn(this, &TPageTransport::LoadEnded)
+            .WakeOn(this, &TPageTransport::CancelRequested)
+            .WakeOn(FPage, &QWebEnginePage::renderProcessTerminated);
+        if (FRecoveryState == TRecovery::None)
+            Wait.OnEscape([this] { CancelLoad(); });
+        Ended = Wait.Until([this] { return !Loading() || FCancelRequested; }, LoadTimeout);
+        // A load that ended as the key came stays.
+        if (FCancelRequested && Loading()) {
+            Cancelled = true;
+            WasModified = FBeforeLoad.Kept && FBeforeLoad.Modified;
+            ReturnToDocumentBeforeLoad(Wait);
+            Ended = !Loading();
+        }
+        FCancelRequested = false;
+    }
+    if (Cancelled && Ended) {
+        // The document is as it was before the load, unsaved changes included.
+        if (WasModified)
+            SetModified(true);
+        throw EAbort::LoadCancelled(QString());
     }
     if (!Ended) {
         FPhase = TPhase::Failed;

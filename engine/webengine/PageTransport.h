@@ -46,6 +46,15 @@ public:
     // The navigation that the current document belongs to (0 before the first).
     int Generation() const { return FGeneration; }
 
+    // ---- Cancelling a load ----
+    // Keeps what brings the current document back should the coming load be cancelled: its
+    // address, and a copy of its markup when it has changed since it loaded (one call).
+    void KeepForCancel();
+    // Stops the load that a call waits for: the wait brings back the document kept by
+    // KeepForCancel (an empty one when none was kept) and raises EAbort. The Escape key does the
+    // same while a load waits. Does nothing when no load is under way.
+    void CancelLoad();
+
     // ---- Calls ----
     // One operation of the page agent, waited for with the call deadline. AGeneration is the
     // navigation the caller's object belongs to (-1: the current one); a call for a replaced
@@ -114,6 +123,10 @@ signals:
     void NavigationRefused();
     // The renderer ended and the document is back: the copy was written into a fresh page.
     void Restored();
+    // The engine's estimate of the current load's progress, 0 to 100.
+    void LoadProgress(int AProgress);
+    // CancelLoad was called.
+    void CancelRequested();
 
 private:
     enum class TPhase { Idle, Loading, Loaded, Failed, RendererGone };
@@ -138,6 +151,8 @@ private:
     void RestoreRecoveryCopy();
     void FinishRecovery();
     void AnnounceRecovery(const QString &ATime);
+    // Brings back the document kept for a cancel, within AWait (which holds the user's input).
+    void ReturnToDocumentBeforeLoad(class TEventWait &AWait);
 
     QPointer<QWidget> FHost;
     QWebEngineView *FView = nullptr;
@@ -189,5 +204,19 @@ private:
     TRecovery FRecoveryState = TRecovery::None;
     int FRecoveryAttempts = 0; // renderer ends since the page last reported an edit
     int FRendererLosses = 0;   // every end of the renderer: a waiting call compares it
+    bool FQuietRecovery = false; // the restore brings back a cancelled load's predecessor: no notice
+
+    // What a cancelled load returns to (see KeepForCancel).
+    struct TBeforeLoad
+    {
+        bool Kept = false;
+        QUrl URL;
+        TRecoveryCopy Copy;
+        bool Modified = false;
+    } FBeforeLoad;
+    bool FCancelRequested = false;
+    // The document served before the current one: kept until a load has replaced it for good.
+    QUrl FRetiredURL;
+    qint64 FRetiredSize = 0;
     int FRestoreTries = 0;
 };

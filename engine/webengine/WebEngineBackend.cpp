@@ -39,6 +39,21 @@ TWebEngineBackend::TWebEngineBackend(QWidget *AHost)
                      [this] { TellDocumentEvent(TDocumentEvent::ContentsChanged, false); });
     QObject::connect(&Transport(), &TPageTransport::SelectionChanged, &FContext,
                      [this] { TellDocumentEvent(TDocumentEvent::SelectionChanged, false); });
+    QObject::connect(&Transport(), &TPageTransport::LoadProgress, &FContext, [this](int AProgress) {
+        if (FLoadProgress)
+            FLoadProgress(AProgress);
+    });
+}
+
+void TWebEngineBackend::KeepForCancel()
+{
+    Transport().WaitForLoad();
+    Transport().KeepForCancel();
+}
+
+void TWebEngineBackend::CancelLoad()
+{
+    Transport().CancelLoad();
 }
 
 TWebEngineBackend::~TWebEngineBackend() = default;

@@ -38,6 +38,8 @@ public:
     bool SelectedPicture(TPictureProperties &AProperties) override;
     bool SetPictureProperties(const TPictureProperties &AProperties) override;
     void ApplySpellCheckLanguage(const QString &ALanguage) override;
+    void KeepForCancel() override;
+    void CancelLoad() override;
 
     TDocumentOperations &Operations() { return *FOperations; }
     TPageTransport &Transport() { return FOperations->Transport(); }
