@@ -252,6 +252,8 @@ private slots:
         QVERIFY(KillRendererAndWait(Browser));
         QVERIFY2(BodyHTML(Browser).contains(QStringLiteral("start typed")), qPrintable(BodyHTML(Browser)));
         QCOMPARE(Supports<IHTMLDocument2>(Browser->Document())->designMode(), QStringLiteral("On"));
+        // The typing is still unsaved: closing must still ask.
+        QVERIFY(Editor->IsModified());
         // Told once, with the time of the copy.
         QTRY_COMPARE(CapturedErrors().size(), 1);
         QVERIFY2(CapturedErrors().first().startsWith(QStringLiteral("The engine stopped; your document was restored as of ")),

@@ -109,6 +109,8 @@ void TPageTransport::OnRendererGone()
         FRecoveryState = TRecovery::None;
         return;
     }
+    // Unsaved changes stay unsaved in the restored document: closing it must still ask.
+    FRecovery.Modified = FModified;
     // Calls made from now on wait for the document to come back, as they wait for a load. The
     // fresh page is asked for once the engine has finished with the old one.
     FPhase = TPhase::Loading;
@@ -133,19 +135,21 @@ void TPageTransport::StartRecovery()
 
 void TPageTransport::RestoreRecoveryCopy()
 {
-    if (FRecovery.Html.isEmpty() && !FRecovery.DesignMode) {
+    if (FRecovery.Html.isEmpty() && !FRecovery.DesignMode && !FRecovery.Modified) {
         FinishRecovery();
         return;
     }
     // The copy is written as the editors write documents, so the fresh page is in the state the
     // old one was: the same address for relative links, the same markup, design mode on or off.
-    const QJsonObject Copy{{QStringLiteral("html"), FRecovery.Html}, {QStringLiteral("design"), FRecovery.DesignMode}};
+    const QJsonObject Copy{{QStringLiteral("html"), FRecovery.Html},
+                           {QStringLiteral("design"), FRecovery.DesignMode},
+                           {QStringLiteral("modified"), FRecovery.Modified}};
     // The agent comes first: a fresh renderer may not have injected it yet.
     const QString Script = FAgentScript + QStringLiteral(
         "\n(function(c){const z=window.__zo;"
         "if(!z||location.protocol==='about:'||document.readyState==='loading')return false;"
         "if(c.html){z.call('close',[],[]);z.call('write',[c.html],[]);z.call('close',[],[]);}"
-        "if(c.design)z.call('setDesignMode',['On'],[]);return true;})(%1)")
+        "if(c.design)z.call('setDesignMode',['On'],[]);if(c.modified)z.call('markSaved',[true],[]);return true;})(%1)")
         .arg(QString::fromUtf8(QJsonDocument(Copy).toJson(QJsonDocument::Compact)));
     QPointer<TPageTransport> Self(this);
     const int Losses = FRendererLosses;
@@ -223,6 +227,7 @@ void TPageTransport::KeepForCancel()
     FBeforeLoad.Copy.DesignMode = Copy.value(QStringLiteral("design")).toBool();
     FBeforeLoad.Copy.Taken = QTime::currentTime();
     FBeforeLoad.Modified = FModified;
+    FBeforeLoad.Copy.Modified = FModified;
 }
 
 void TPageTransport::CancelLoad()

@@ -345,9 +345,10 @@ void TPageTransport::WaitForLoad()
         FCancelRequested = false;
     }
     if (Cancelled && Ended) {
-        // The document is as it was before the load, unsaved changes included.
-        if (WasModified)
-            SetModified(true);
+        // The document is as it was before the load, unsaved changes included (the restore
+        // marked them in the page; the flag here follows).
+        if (WasModified != FModified)
+            SetModified(WasModified);
         throw EAbort::LoadCancelled(QString());
     }
     if (!Ended) {

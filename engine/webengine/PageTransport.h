@@ -191,6 +191,7 @@ private:
     {
         QString Html;       // empty: the document as it loaded from FDocumentURL
         bool DesignMode = false;
+        bool Modified = false; // the document differed from its saved state
         QString Version;    // the agent's content version the copy shows
         QTime Taken;
     };
