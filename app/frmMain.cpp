@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -267,9 +268,21 @@ void TForm1::dbOpenDocumentClick(QObject *)
         return;
     OpenDialog1->setDirectory(Dialog.directory());
     const QString Name = Dialog.selectedFiles().first();
-    // A large document takes a while to read and lay out: the cursor says so.
+    // A large document takes a while to read and lay out: the cursor says so, and the title
+    // tells how far the load has come and that the Escape key stops it (the document before it
+    // then stays).
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto Restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const QString Title = windowTitle();
+    const auto ShowProgress = [this, Name](int AProgress) {
+        setWindowTitle(tr("Loading %1 (%2%) - Esc cancels").arg(QFileInfo(Name).fileName()).arg(AProgress));
+    };
+    ShowProgress(0);
+    const QMetaObject::Connection Progress = connect(FEditor, &TZoHTMLEditor::loadProgress, this, ShowProgress);
+    const auto Restore = qScopeGuard([this, Title, Progress] {
+        disconnect(Progress);
+        setWindowTitle(Title);
+        QGuiApplication::restoreOverrideCursor();
+    });
     FEditor->LoadFromFile(Name);
     FFileName = Name;
 }
