@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -120,6 +123,18 @@ private:
 QString Nested(int ADepth)
 {
     return QStringLiteral("<div>").repeated(ADepth) + QStringLiteral("deep") + QStringLiteral("</div>").repeated(ADepth);
+}
+
+// A file of 120,000 paragraphs (5 MB): long enough for the engine that a test can act while it
+// loads, and over the size from which the control tells its progress.
+QString WriteManyParagraphs(const QString &AName)
+{
+    const QString Path = TempDir() + QLatin1Char('/') + AName;
+    QByteArray Markup;
+    for (int Index = 0; Index < 120000; ++Index)
+        Markup += "<p>paragraph " + QByteArray::number(Index) + " of the large document</p>\n";
+    WriteFile(Path, Markup);
+    return Path;
 }
 
 void AddBothEditors(const char *ACase)
@@ -413,11 +428,7 @@ private slots:
         QTRY_VERIFY(BodyHTML(Browser).contains(Expected));
 
         // Many paragraphs: the engine needs a while for them, long enough to be stopped.
-        const QString Large = TempDir() + QStringLiteral("/large-to-cancel.html");
-        QByteArray Markup;
-        for (int Index = 0; Index < 120000; ++Index)
-            Markup += "<p>paragraph " + QByteArray::number(Index) + " of the large document</p>\n";
-        WriteFile(Large, Markup);
+        const QString Large = WriteManyParagraphs(QStringLiteral("large-to-cancel.html"));
         bool Cancelled = false;
         connect(&Editor, &TZoHTMLEditor::loadProgress, &Editor, [&](int AProgress) {
             // Reading is the first half; above it the engine is loading.
@@ -455,6 +466,47 @@ private slots:
         Editor.LoadFromFile(Before);
         QTRY_VERIFY(BodyHTML(Browser).contains(QStringLiteral("<p>before</p>")));
         QVERIFY(!Editor.IsModified());
+    }
+
+    void inputDuringALoadWaitsForIt()
+    {
+        // Keys typed while a load holds the window reach their widget after it, in order, and no
+        // shortcut runs inside the load.
+        QWidget Window;
+        auto *Layout = new QVBoxLayout(&Window);
+        auto *Line = new QLineEdit(&Window);
+        auto *Editor = new TZoHTMLEditor(&Window);
+        Layout->addWidget(Line);
+        Layout->addWidget(Editor);
+        int Shortcuts = 0;
+        auto *Shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+K")), &Window);
+        Shortcut->setContext(Qt::ApplicationShortcut);
+        connect(Shortcut, &QShortcut::activated, &Window, [&] { ++Shortcuts; });
+        Window.resize(640, 480);
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Window));
+        QVERIFY(WaitForDocument(Editor->HTMLEditor()));
+        Line->setFocus();
+        QTRY_VERIFY(Line->hasFocus());
+        const QString Large = WriteManyParagraphs(QStringLiteral("large-with-input.html"));
+        bool Typed = false;
+        QString SeenDuringLoad = QStringLiteral("<not typed>");
+        int ShortcutsDuringLoad = -1;
+        connect(Editor, &TZoHTMLEditor::loadProgress, &Window, [&](int AProgress) {
+            if (Typed || AProgress <= 50)
+                return;
+            Typed = true;
+            QTest::keyClicks(Line, QStringLiteral("abc"));
+            QTest::keyClick(Line, Qt::Key_K, Qt::ControlModifier);
+            SeenDuringLoad = Line->text();
+            ShortcutsDuringLoad = Shortcuts;
+        });
+        Editor->LoadFromFile(Large);
+        QVERIFY(Typed);
+        QCOMPARE(SeenDuringLoad, QString());
+        QCOMPARE(ShortcutsDuringLoad, 0);
+        QTRY_COMPARE(Line->text(), QStringLiteral("abc"));
+        QVERIFY(BodyHTML(Editor->HTMLEditor()).contains(QStringLiteral("paragraph 119999 ")));
     }
 
     void saveOnAFullDiskKeepsTheOldFile_data()
