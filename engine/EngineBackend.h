@@ -58,11 +58,16 @@ public:
     // progress, from inside the wait for the load: the handler may cancel the load, and must not
     // otherwise call the engine.
     std::function<void(int)> FLoadProgress;
-    // Keeps what brings the current document back should the coming load be cancelled, and
-    // stops the load that a call waits for (the wait raises EAbort once the document before the
-    // load is back). An engine that loads at once (the recording fake) has nothing to cancel.
-    virtual void KeepForCancel() {}
+    // Keeps what brings the current document back should the coming load be cancelled (with
+    // its markup when AMarkup says so), and stops the load that a call waits for (the wait
+    // raises EAbort once the document before the load is back). For a load in steps: whether a
+    // cancel was asked for, the kept document brought back, and the load's end. An engine that
+    // loads at once (the recording fake) has nothing to cancel.
+    virtual void KeepForCancel(bool /*AMarkup*/) {}
     virtual void CancelLoad() {}
+    virtual bool CancelPending() { return false; }
+    virtual void ReturnToKept() {}
+    virtual void EndCancellable() {}
 
     // The selection calls raise EOleException without a document, and in an engine without a
     // page to select in (the recording fake) always.

@@ -5,31 +5,73 @@
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 #include <vector>
 
-// Holds the user's input for a wait that also listens for the Escape key: the loop runs with all
-// events, and this filter takes every input event before it reaches a window or a widget.
+namespace {
+
+// Keys taken from the user while a wait held the input, in the order typed, to be handed on once
+// no wait holds it any more; and the hand-overs on their way, which a wait that begins before
+// they arrive takes back.
+struct TKeptKey
+{
+    QPointer<QObject> Receiver;
+    std::unique_ptr<QKeyEvent> Event;
+};
+std::vector<TKeptKey> GKeptKeys;
+QSet<const QEvent *> GReplays;
+int GHolds = 0;
+
+class TReplayedKey : public QKeyEvent
+{
+public:
+    explicit TReplayedKey(const QKeyEvent &AKey) : QKeyEvent(AKey) { GReplays.insert(this); }
+    ~TReplayedKey() override { GReplays.remove(this); }
+};
+
+void ReplayKeptKeys()
+{
+    if (GHolds > 0)
+        return;
+    std::vector<TKeptKey> Keys;
+    Keys.swap(GKeptKeys);
+    for (TKeptKey &Kept : Keys)
+        if (Kept.Receiver)
+            QCoreApplication::postEvent(Kept.Receiver, new TReplayedKey(*Kept.Event));
+}
+
+} // namespace
+
+// The input hold of one wait. A plain hold leaves the user's input in the window system's queue
+// (the loop excludes it) and only takes back the kept keys handed on after an earlier wait, so
+// that they never arrive inside a call. A hold that listens for the Escape key runs the loop
+// with all events and takes every input event before it reaches a window or a widget: keys are
+// kept, the rest (clicks, wheel turns, shortcuts) dropped.
 class TInputHold : public QObject
 {
 public:
-    explicit TInputHold(std::function<void()> AOnEscape) : FOnEscape(std::move(AOnEscape))
+    TInputHold()
     {
+        ++GHolds;
         QCoreApplication::instance()->installEventFilter(this);
     }
     ~TInputHold() override
     {
         QCoreApplication::instance()->removeEventFilter(this);
-        // The keys go on to where they were typed, in order, once the waiting call is over.
-        for (auto &Kept : FKeys)
-            if (Kept.Receiver)
-                QCoreApplication::postEvent(Kept.Receiver, Kept.Event.release());
+        --GHolds;
+        ReplayKeptKeys();
     }
+    void SetOnEscape(std::function<void()> AOnEscape) { FOnEscape = std::move(AOnEscape); }
+    bool ListensForEscape() const { return bool(FOnEscape); }
 
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override
     {
+        const bool Replay = GReplays.contains(AEvent);
+        if (!FOnEscape && !Replay)
+            return false;
         switch (AEvent->type()) {
         case QEvent::ShortcutOverride:
             // Taken as the widget's own key, so that no shortcut runs inside the wait.
@@ -38,12 +80,12 @@ protected:
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             auto *Key = static_cast<QKeyEvent *>(AEvent);
-            if (Key->key() == Qt::Key_Escape && Key->modifiers() == Qt::NoModifier) {
-                if (AEvent->type() == QEvent::KeyPress && !Key->isAutoRepeat() && FOnEscape)
+            if (!Replay && Key->key() == Qt::Key_Escape && Key->modifiers() == Qt::NoModifier) {
+                if (AEvent->type() == QEvent::KeyPress && !Key->isAutoRepeat())
                     FOnEscape();
                 return true;
             }
-            FKeys.push_back({QPointer<QObject>(AWatched), std::unique_ptr<QEvent>(Key->clone())});
+            GKeptKeys.push_back({QPointer<QObject>(AWatched), std::unique_ptr<QKeyEvent>(Key->clone())});
             return true;
         }
         case QEvent::Shortcut:
@@ -72,14 +114,15 @@ protected:
     }
 
 private:
-    struct TKept
-    {
-        QPointer<QObject> Receiver;
-        std::unique_ptr<QEvent> Event;
-    };
     std::function<void()> FOnEscape;
-    std::vector<TKept> FKeys;
 };
+
+TEventWait::TEventWait(TInputPolicy APolicy)
+    : FPolicy(APolicy)
+{
+    if (FPolicy == TInputPolicy::HoldUserInput)
+        FHold = std::make_shared<TInputHold>();
+}
 
 TEventWait::~TEventWait()
 {
@@ -97,12 +140,11 @@ TEventWait &TEventWait::PollEvery(int AMilliseconds)
 
 TEventWait &TEventWait::OnEscape(std::function<void()> AOnEscape)
 {
-    FOnEscape = std::move(AOnEscape);
     // Input held back stays in the window system's queue, out of anybody's sight; a wait that
     // listens for the Escape key takes it from the loop instead, for as long as the wait lives.
-    if (FPolicy == TInputPolicy::HoldUserInput && FOnEscape && !FHold)
-        FHold = std::make_shared<TInputHold>([this] {
-            FOnEscape();
+    if (FHold && AOnEscape)
+        FHold->SetOnEscape([this, AOnEscape = std::move(AOnEscape)] {
+            AOnEscape();
             FLoop.quit();
         });
     return *this;
@@ -115,7 +157,7 @@ bool TEventWait::Until(const std::function<bool()> &ADone, int ATimeout)
     Expiry.setSingleShot(true);
     Expiry.setTimerType(Qt::PreciseTimer);
     QObject::connect(&Expiry, &QTimer::timeout, &FLoop, [this] { FLoop.quit(); });
-    const QEventLoop::ProcessEventsFlags Flags = FPolicy == TInputPolicy::HoldUserInput && !FHold
+    const QEventLoop::ProcessEventsFlags Flags = FHold && !FHold->ListensForEscape()
                                                      ? QEventLoop::ExcludeUserInputEvents
                                                      : QEventLoop::AllEvents;
     while (!ADone() && !Deadline.hasExpired()) {

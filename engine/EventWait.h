@@ -25,7 +25,7 @@ class TEventWait
 {
 public:
     // A wait that treats the user's input as APolicy says.
-    explicit TEventWait(TInputPolicy APolicy) : FPolicy(APolicy) {}
+    explicit TEventWait(TInputPolicy APolicy);
 
     ~TEventWait();
     TEventWait(const TEventWait &) = delete;
@@ -44,9 +44,9 @@ public:
     // Makes the loop check its condition now (for answers that arrive through a callback).
     void Wake() { FLoop.quit(); }
     // With HoldUserInput: the Escape key calls AOnEscape (and wakes the loop) while the rest of
-    // the user's input stays held. The keys are kept in order and handed to the window they
-    // were typed into once the wait ends; clicks, wheel turns and shortcuts made during the
-    // wait are dropped. Returns the wait.
+    // the user's input stays held. The keys are kept in order and handed to where they were
+    // typed once no wait holds the input any more; clicks, wheel turns and shortcuts made during
+    // the wait are dropped. Returns the wait.
     TEventWait &OnEscape(std::function<void()> AOnEscape);
     // Waits until ADone() holds or ATimeout ms have passed; returns ADone().
     bool Until(const std::function<bool()> &ADone, int ATimeout);
@@ -56,6 +56,5 @@ private:
     QEventLoop FLoop;
     QTimer FPoll;
     QList<QMetaObject::Connection> FConnections;
-    std::function<void()> FOnEscape;
     std::shared_ptr<class TInputHold> FHold;
 };

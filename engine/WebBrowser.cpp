@@ -104,9 +104,24 @@ void TWebBrowser::CancelLoad()
     FBackend->CancelLoad();
 }
 
-void TWebBrowser::KeepDocumentForCancel()
+void TWebBrowser::KeepDocumentForCancel(bool AMarkup)
 {
-    FBackend->KeepForCancel();
+    FBackend->KeepForCancel(AMarkup);
+}
+
+bool TWebBrowser::LoadCancelPending() const
+{
+    return FBackend->CancelPending();
+}
+
+void TWebBrowser::ReturnToDocumentKeptForCancel()
+{
+    FBackend->ReturnToKept();
+}
+
+void TWebBrowser::EndCancellableLoad()
+{
+    FBackend->EndCancellable();
 }
 
 bool TWebBrowser::IsModified() const

@@ -67,8 +67,9 @@ public:
     // a load holds the window. Callable from a loadProgress handler; does nothing without a load.
     void CancelLoad();
     // Keeps what brings the current document back should the coming load be cancelled: its
-    // address, and its markup when it has changed (the editors' loads call it first).
-    void KeepDocumentForCancel();
+    // address, and its markup when it has changed or AMarkup says so (the editors' loads call it
+    // first).
+    void KeepDocumentForCancel(bool AMarkup = false);
 
     // The selection calls count offsets in characters of the document body's text, in document
     // order, and raise EOleException without a document.
@@ -149,6 +150,15 @@ signals:
     // The engine's estimate of a running load's progress, 0 to 100. Emitted while the load holds
     // the window: a handler may call CancelLoad, and nothing else of the control.
     void loadProgress(int AProgress);
+
+protected:
+    // A load in steps (a document written in pieces, each a call): after KeepDocumentForCancel,
+    // the Escape key during a step or CancelLoad asks for a cancel, which LoadCancelPending tells
+    // between the steps; ReturnToDocumentKeptForCancel brings the kept document back, and
+    // EndCancellableLoad ends the load either way.
+    bool LoadCancelPending() const;
+    void ReturnToDocumentKeptForCancel();
+    void EndCancellableLoad();
 
 private:
     void SetModifiedGuarded(bool AModified);

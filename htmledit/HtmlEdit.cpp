@@ -1,6 +1,7 @@
 // THtmlEdit: the self-contained WYSIWYG document editor component.
 #include "htmledit/HtmlEdit.h"
 
+#include "engine/EngineErrors.h"
 #include "engine/EngineRuntime.h"
 #include "engine/EventWait.h"
 #include "engine/ExceptionGuard.h"
@@ -14,9 +15,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
+
+// A document is written into the page in pieces of this many UTF-16 units (2 MB).
+constexpr qsizetype WritePiece = 1024 * 1024;
 
 // The unit starts the engine runtime with the application and stops it when the application
 // ends; errors from stopping are ignored.
@@ -163,10 +168,33 @@ void THtmlEdit::LoadFromStream(QIODevice *AHtmlStrem)
     // Refused before the document changes: the engine needs a minute or more for one nested far
     // too deep.
     const auto *Loaded = qobject_cast<TLoadedFile *>(AHtmlStrem);
-    MarkupDepth::Check(Text, Loaded ? QFileInfo(Loaded->FileName()).absoluteFilePath() : QString());
+    const QString Name = Loaded ? QFileInfo(Loaded->FileName()).absoluteFilePath() : QString();
+    MarkupDepth::Check(Text, Name);
+    // The text goes in in pieces, each a call: the engine parses a piece as it comes, a large
+    // document's load tells its progress, and the Escape key (or CancelLoad) stops it between
+    // two pieces, when the document before it comes back.
+    KeepDocumentForCancel(true);
+    const auto End = qScopeGuard([this] { EndCancellableLoad(); });
     CurrentDocument()->Invoke(QStringLiteral("close"), {});
     CurrentDocument()->Invoke(QStringLiteral("clear"), {});
-    CurrentDocument()->Invoke(QStringLiteral("write"), {Text});
+    const bool Large = Text.size() > WritePiece;
+    qsizetype At = 0;
+    do {
+        qsizetype Count = qMin<qsizetype>(WritePiece, Text.size() - At);
+        // A piece never ends inside a character made of two UTF-16 units.
+        if (At + Count < Text.size() && Count > 1 && Text.at(At + Count - 1).isHighSurrogate())
+            --Count;
+        CurrentDocument()->Invoke(QStringLiteral("write"), {Text.mid(At, Count)});
+        At += Count;
+        if (Large && At < Text.size())
+            emit loadProgress(int(50 + At * 50 / Text.size()));
+        if (LoadCancelPending()) {
+            ReturnToDocumentKeptForCancel();
+            throw EAbort::LoadCancelled(Name);
+        }
+    } while (At < Text.size());
+    if (Large)
+        emit loadProgress(100);
 }
 
 void THtmlEdit::SaveToFile(const QString &FileName)

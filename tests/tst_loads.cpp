@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -466,6 +467,63 @@ private slots:
         Editor.LoadFromFile(Before);
         QTRY_VERIFY(BodyHTML(Browser).contains(QStringLiteral("<p>before</p>")));
         QVERIFY(!Editor.IsModified());
+    }
+
+    void cancelledWriteBringsBackTheDocument_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::addRow("Escape key") << true;
+        QTest::addRow("CancelLoad") << false;
+    }
+    void cancelledWriteBringsBackTheDocument()
+    {
+        // THtmlEdit writes a file into its document in pieces: a cancel between two of them
+        // brings back the document before the load, typing and its modified flag included.
+        QFETCH(bool, escape);
+        THtmlEdit Edit;
+        Edit.resize(640, 480);
+        Edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Edit));
+        Edit.Write(QStringLiteral("<p>before</p>"));
+        Edit.SetModified(false);
+        QVERIFY(PlaceCaretAfter(&Edit, QStringLiteral("before")));
+        QWidget *Keys = FocusForTyping(&Edit);
+        QVERIFY(Keys);
+        QTest::keyClicks(Keys, QStringLiteral(" typed"));
+        QTRY_VERIFY2(Edit.GetHTML().contains(QStringLiteral("before typed")), qPrintable(Edit.GetHTML()));
+        QTRY_VERIFY(Edit.IsModified());
+
+        const QString Large = TempDir() + QStringLiteral("/large-to-cancel-16.html");
+        QString Markup;
+        for (int Index = 0; Index < 120000; ++Index)
+            Markup += QStringLiteral("<p>paragraph %1 of the large document</p>\n").arg(Index);
+        WriteFile(Large, Utf16LE(Markup));
+        bool Cancelled = false;
+        connect(&Edit, &THtmlEdit::loadProgress, &Edit, [&](int AProgress) {
+            // Above 50 the pieces are being written; the key comes during the next one's call.
+            if (Cancelled || AProgress <= 50 || AProgress >= 100)
+                return;
+            Cancelled = true;
+            if (escape)
+                QTimer::singleShot(0, &Edit, [&Edit] { QTest::keyClick(&Edit, Qt::Key_Escape); });
+            else
+                Edit.CancelLoad();
+        });
+        QString Error;
+        try {
+            Edit.LoadFromFile(Large);
+        } catch (const EAbort &Abort) {
+            Error = Abort.Message();
+        }
+        QVERIFY(Cancelled);
+        QVERIFY2(Error.contains(QStringLiteral("was cancelled")), qPrintable(Error));
+        const QString Body = Edit.GetHTML();
+        QVERIFY2(Body.contains(QStringLiteral("before typed")) && !Body.contains(QStringLiteral("paragraph")),
+                 qPrintable(Body.left(300)));
+        QVERIFY(Edit.IsModified());
+        // The editor goes on: a later load of the same file lands whole.
+        Edit.LoadFromFile(Large);
+        QVERIFY(Edit.GetHTML().contains(QStringLiteral("paragraph 119999 of")));
     }
 
     void inputDuringALoadWaitsForIt()

@@ -210,14 +210,16 @@ void TPageTransport::AnnounceRecovery(const QString &ATime)
 
 // ---- Cancelling a load ----
 
-void TPageTransport::KeepForCancel()
+void TPageTransport::KeepForCancel(bool AMarkup)
 {
     FBeforeLoad = TBeforeLoad();
+    FCancelRequested = false;
+    FCancellable = true;
     if (FPhase != TPhase::Loaded || !FHasDocument || FRecoveryState != TRecovery::None || !FDocumentURL.isValid())
         return;
     // Only a document changed since it loaded needs its markup copied; the rest loads again
     // from where it came from.
-    const bool Changed = FModified || !FRecovery.Html.isEmpty();
+    const bool Changed = AMarkup || FModified || !FRecovery.Html.isEmpty();
     const QVariantMap Copy = RunScript(QLatin1String(Changed ? CopyScript : DesignScript), CallTimeout()).toMap();
     if (Copy.isEmpty())
         return;
@@ -232,7 +234,7 @@ void TPageTransport::KeepForCancel()
 
 void TPageTransport::CancelLoad()
 {
-    if (FPhase != TPhase::Loading || FRecoveryState != TRecovery::None || FCancelRequested)
+    if ((FPhase != TPhase::Loading && !FCancellable) || FRecoveryState != TRecovery::None || FCancelRequested)
         return;
     FCancelRequested = true;
     emit CancelRequested();
@@ -257,6 +259,7 @@ void TPageTransport::ReturnToDocumentBeforeLoad(TEventWait &AWait)
         FDocumentURL = Before.URL;
         FRecovery = Before.Copy;
         FQuietRecovery = true;
+        FPhase = TPhase::Loading;
         FRecoveryState = TRecovery::Loading;
         FRestoreTries = 0;
         FRequestedURL = FDocumentURL;
@@ -264,4 +267,26 @@ void TPageTransport::ReturnToDocumentBeforeLoad(TEventWait &AWait)
         FPage->load(FRequestedURL);
     }
     AWait.Until([this] { return !Loading() || RendererGone(); }, ReturnTimeout);
+}
+
+void TPageTransport::ReturnToKept()
+{
+    // A document written in pieces is still the page's own: the kept one is written back over
+    // it, as a write replaces a document, without a new page.
+    const TBeforeLoad Before = std::exchange(FBeforeLoad, TBeforeLoad());
+    EndCancellable();
+    Call(TAgentOp::Close);
+    Call(TAgentOp::Write, {Before.Kept ? Before.Copy.Html : QString()});
+    Call(TAgentOp::Close);
+    if (Before.Kept)
+        Call(TAgentOp::SetDesignMode, {Before.Copy.DesignMode ? QStringLiteral("On") : QStringLiteral("Off")});
+    if (Before.Modified != FModified)
+        SetModified(Before.Modified);
+}
+
+void TPageTransport::EndCancellable()
+{
+    FCancellable = false;
+    FCancelRequested = false;
+    FBeforeLoad = TBeforeLoad();
 }

@@ -269,6 +269,7 @@ void TPageTransport::OnLoadFinished(const QUrl &AURL, bool AOk)
     // some loads does not count).
     if (AURL != TEngineProfile::BlankURL()) {
         FBeforeLoad = TBeforeLoad();
+        FCancellable = false;
         if (FRetiredURL.isValid() && FRetiredURL != FDocumentURL)
             TEngineProfile::WithdrawDocument(FRetiredURL);
         FRetiredURL = QUrl();
@@ -343,6 +344,8 @@ void TPageTransport::WaitForLoad()
             Ended = !Loading();
         }
         FCancelRequested = false;
+        if (Cancelled)
+            FCancellable = false;
     }
     if (Cancelled && Ended) {
         // The document is as it was before the load, unsaved changes included (the restore
@@ -387,6 +390,9 @@ QVariant TPageTransport::RunScript(const QString &AScript, int ATimeout, const Q
     {
         const TWaitingCall Waiting(FCallDepth);
         Wait.WakeOn(FPage, &QWebEnginePage::renderProcessTerminated);
+        // A step of a load in steps runs to its end; the Escape key asks for a cancel after it.
+        if (FCancellable && FRecoveryState == TRecovery::None)
+            Wait.OnEscape([this] { CancelLoad(); });
         // The engine has been seen to lose a call sent right after a load: its answer never
         // came. A call that is late is asked after (AProbe runs behind it in the page); when it
         // never ran, it is sent again, and when only its answer was lost, the page still has it.

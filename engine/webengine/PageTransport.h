@@ -48,12 +48,20 @@ public:
 
     // ---- Cancelling a load ----
     // Keeps what brings the current document back should the coming load be cancelled: its
-    // address, and a copy of its markup when it has changed since it loaded (one call).
-    void KeepForCancel();
+    // address, and a copy of its markup when it has changed since it loaded or AMarkup says so
+    // (a written document cannot be loaded again from its address); one call. Until the load
+    // ends (or EndCancellable), the Escape key during a call asks for a cancel.
+    void KeepForCancel(bool AMarkup = false);
     // Stops the load that a call waits for: the wait brings back the document kept by
     // KeepForCancel (an empty one when none was kept) and raises EAbort. The Escape key does the
-    // same while a load waits. Does nothing when no load is under way.
+    // same while a load waits. During a load in steps it asks for a cancel (CancelPending).
+    // Does nothing when no load is under way.
     void CancelLoad();
+    // A load in steps (a document written in pieces): whether a cancel was asked for, bringing
+    // back the kept document (within a wait that holds the user's input), and the load's end.
+    bool CancelPending() const { return FCancelRequested; }
+    void ReturnToKept();
+    void EndCancellable();
 
     // ---- Calls ----
     // One operation of the page agent, waited for with the call deadline. AGeneration is the
@@ -216,6 +224,7 @@ private:
         bool Modified = false;
     } FBeforeLoad;
     bool FCancelRequested = false;
+    bool FCancellable = false; // a load in steps is under way: the Escape key asks for a cancel
     // The document served before the current one: kept until a load has replaced it for good.
     QUrl FRetiredURL;
     qint64 FRetiredSize = 0;

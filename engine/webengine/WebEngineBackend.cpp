@@ -45,10 +45,25 @@ TWebEngineBackend::TWebEngineBackend(QWidget *AHost)
     });
 }
 
-void TWebEngineBackend::KeepForCancel()
+void TWebEngineBackend::KeepForCancel(bool AMarkup)
 {
     Transport().WaitForLoad();
-    Transport().KeepForCancel();
+    Transport().KeepForCancel(AMarkup);
+}
+
+bool TWebEngineBackend::CancelPending()
+{
+    return Transport().CancelPending();
+}
+
+void TWebEngineBackend::ReturnToKept()
+{
+    Transport().ReturnToKept();
+}
+
+void TWebEngineBackend::EndCancellable()
+{
+    Transport().EndCancellable();
 }
 
 void TWebEngineBackend::CancelLoad()

@@ -38,8 +38,11 @@ public:
     bool SelectedPicture(TPictureProperties &AProperties) override;
     bool SetPictureProperties(const TPictureProperties &AProperties) override;
     void ApplySpellCheckLanguage(const QString &ALanguage) override;
-    void KeepForCancel() override;
+    void KeepForCancel(bool AMarkup) override;
     void CancelLoad() override;
+    bool CancelPending() override;
+    void ReturnToKept() override;
+    void EndCancellable() override;
 
     TDocumentOperations &Operations() { return *FOperations; }
     TPageTransport &Transport() { return FOperations->Transport(); }
