@@ -84,6 +84,15 @@ QStringList ReadWordList(const QString &AFile)
 // one among them.
 const QChar FillerWord(0xE000);
 
+// Drops the user dictionary: the languages name none.
+void DropUserDictionary()
+{
+    if (!GUserLanguage.isEmpty())
+        QFile::remove(QDir(GEngineFolder->path()).filePath(GUserLanguage + QStringLiteral(".bdic")));
+    GUserLanguage.clear();
+    GUserWords.clear();
+}
+
 // Converts AWords into a new dictionary in the engine's folder and makes it the user's; the
 // previous one goes. Raises EOleException when the converter fails.
 void BuildUserDictionary(const QStringList &AWords)
@@ -94,6 +103,11 @@ void BuildUserDictionary(const QStringList &AWords)
         // A slash starts the affix flags and white space ends the word in a dictionary line.
         if (!Word.contains(QLatin1Char('/')) && !Word.contains(QRegularExpression(QStringLiteral("\\s"))))
             Lines << Word.toUtf8();
+    if (Lines.isEmpty()) {
+        DropUserDictionary();
+        GUserWords = AWords;
+        return;
+    }
     Lines << QString(FillerWord).toUtf8();
     std::sort(Lines.begin(), Lines.end());
     Lines.erase(std::unique(Lines.begin(), Lines.end()), Lines.end());
@@ -122,8 +136,7 @@ void BuildUserDictionary(const QStringList &AWords)
         throw EOleException(QStringLiteral("The spelling dictionary converter failed on the user's words: %1")
                                 .arg(Finished ? Output : Converter.errorString()));
     }
-    if (!GUserLanguage.isEmpty())
-        QFile::remove(Folder.filePath(GUserLanguage + QStringLiteral(".bdic")));
+    DropUserDictionary();
     GUserLanguage = Language;
     GUserWords = AWords;
 }
@@ -135,15 +148,12 @@ void RefreshUserDictionary()
         return;
     QStringList Words = ReadWordList(TWebBrowser::UserDictionary());
     Words.sort();
-    if (Words == GUserWords && (Words.isEmpty() || !GUserLanguage.isEmpty()))
+    if (Words == GUserWords)
         return;
-    if (Words.isEmpty()) {
-        QFile::remove(QDir(GEngineFolder->path()).filePath(GUserLanguage + QStringLiteral(".bdic")));
-        GUserLanguage.clear();
-        GUserWords.clear();
-        return;
-    }
-    BuildUserDictionary(Words);
+    if (Words.isEmpty())
+        DropUserDictionary();
+    else
+        BuildUserDictionary(Words);
 }
 
 // The languages for ALanguage: it and the user's dictionary.
