@@ -86,7 +86,7 @@ private slots:
         FWordList = TempDir() + QStringLiteral("/spelling/user-words.txt");
         QFile List(FWordList);
         QVERIFY(List.open(QIODevice::WriteOnly));
-        List.write("quuxly");
+        List.write("quuxly\nbr\xc3\xbc\xc3\x9flix\nzibber's");
         List.close();
         TWebBrowser::SetUserDictionary(FWordList);
     }
@@ -149,12 +149,14 @@ private slots:
     {
         if (TWebBrowser::SpellCheckLanguage() != QLatin1String("en-US"))
             Browser()->SetSpellCheckLanguage(QStringLiteral("en-US"));
-        const QString Page = QStringLiteral("<p>A wrng word, quuxly and zorblat.</p>");
+        const QString Page = QStringLiteral("<p>A wrng word, quuxly, br\u00fc\u00dflix, zibber's and zorblat.</p>");
         FEditor->Edit(Page, true);
         // The list's word from before the engine started is accepted; the other made-up word is not.
         QVERIFY(MarkedBecomes(QStringLiteral("wrng"), true));
         QVERIFY(MarkedBecomes(QStringLiteral("zorblat"), true));
         QVERIFY(MarkedBecomes(QStringLiteral("quuxly"), false));
+        QVERIFY(MarkedBecomes(QStringLiteral("br\u00fc\u00dflix"), false));
+        QVERIFY(MarkedBecomes(QStringLiteral("zibber"), false));
 
         QMenu *Menu = MenuOver(QStringLiteral("zorblat"));
         QVERIFY(Menu);
@@ -163,7 +165,7 @@ private slots:
                 Action->trigger();
         Menu->close();
         QVERIFY(CapturedErrors().isEmpty());
-        QCOMPARE(FileBytes(FWordList), QByteArray("quuxly\nzorblat\n"));
+        QCOMPARE(FileBytes(FWordList), QByteArray("quuxly\nbr\xc3\xbc\xc3\x9flix\nzibber's\nzorblat\n"));
         QVERIFY(!FEditor->IsModified());
 
         // The word is accepted where it stands, typed again, and in a document loaded afresh;
@@ -196,7 +198,7 @@ private slots:
         QVERIFY2(CapturedErrors().constFirst().contains(QLatin1String("not-a-folder")), qPrintable(CapturedErrors().constFirst()));
         CapturedErrors().clear();
         QVERIFY(MarkedBecomes(QStringLiteral("wrng"), true));
-        QCOMPARE(FileBytes(FWordList), QByteArray("quuxly\nzorblat\n"));
+        QCOMPARE(FileBytes(FWordList), QByteArray("quuxly\nbr\xc3\xbc\xc3\x9flix\nzibber's\nzorblat\n"));
     }
 };
 
