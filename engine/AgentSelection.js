@@ -220,8 +220,8 @@
       notify();
     },
     // Changes the table around the selection's start: a row or a column in or out, a cell merged
-    // with the one to its right or split again. One edit; false when the selection is in no
-    // table (or there is nothing to merge or split).
+    // with the one to its right or the one below, or split into plain cells again. One edit;
+    // false when the selection is in no table (or there is nothing to merge or split).
     editTable: (edit) => {
       const range = currentRange();
       if (!range) return false;
@@ -246,6 +246,32 @@
           at += c.colSpan;
         }
         return null;
+      };
+      // The table's real grid: where each cell starts and which cell covers each place, with the
+      // spans of earlier rows pushing later cells to the right. A row span ends with its section.
+      const grid = rows.map(() => []);
+      const starts = new Map();
+      rows.forEach((r, y) => {
+        let x = 0;
+        for (const c of Array.from(r.cells)) {
+          while (grid[y][x]) x++;
+          starts.set(c, { y, x });
+          let down = c.rowSpan || rows.length;
+          for (let dy = 0; dy < down && y + dy < rows.length && rows[y + dy].parentNode === r.parentNode; dy++)
+            for (let dx = 0; dx < c.colSpan; dx++) grid[y + dy][x + dx] = c;
+          x += c.colSpan;
+        }
+      });
+      const rowsOf = (c) => {
+        const at = starts.get(c);
+        let n = 0;
+        while (at.y + n < rows.length && grid[at.y + n][at.x] === c) n++;
+        return n;
+      };
+      // Moves the content of AFrom to the end of ATo, AGap between them when both have some.
+      const gather = (to, from, gap) => {
+        if (to.textContent.trim() && from.textContent.trim()) to.appendChild(gap());
+        while (from.firstChild) to.appendChild(from.firstChild);
       };
       const emptyCell = (like) => {
         const c = document.createElement(like && like.tagName === 'TH' ? 'th' : 'td');
@@ -287,21 +313,39 @@
           for (const r of rows) if (r.cells.length === 0) r.remove();
           if (table.rows.length === 0) table.remove();
           break;
-        case 'mergeRight': {
-          const next = cell.nextElementSibling;
-          if (!next || !next.matches('td, th')) { done = false; break; }
-          if (cell.textContent.trim() && next.textContent.trim()) cell.appendChild(document.createTextNode(' '));
-          while (next.firstChild) cell.appendChild(next.firstChild);
-          cell.colSpan += next.colSpan;
+        case 'mergeRight': case 'mergeDown': {
+          // The neighbour must start beside the cell and be as tall (as wide), so that the two
+          // make one rectangle of the grid.
+          const at = starts.get(cell);
+          const height = rowsOf(cell);
+          const right = edit === 'mergeRight';
+          const y = right ? at.y : at.y + height;
+          const x = right ? at.x + cell.colSpan : at.x;
+          const next = y < rows.length ? grid[y][x] : null;
+          const nextAt = next && starts.get(next);
+          if (!next || nextAt.y !== y || nextAt.x !== x
+              || (right ? rowsOf(next) !== height : next.colSpan !== cell.colSpan)) { done = false; break; }
+          gather(cell, next, () => right ? document.createTextNode(' ') : document.createElement('br'));
+          if (right) cell.colSpan += next.colSpan; else cell.rowSpan = height + rowsOf(next);
           next.remove();
           break;
         }
-        case 'split':
-          if (cell.colSpan < 2) { done = false; break; }
-          cell.colSpan -= 1;
-          if (cell.colSpan === 1) cell.removeAttribute('colspan');
-          cell.parentNode.insertBefore(emptyCell(cell), cell.nextSibling);
+        case 'split': {
+          // The cell keeps its place and content; plain cells fill the rest of its rectangle,
+          // each row's before the first cell that starts right of it.
+          const at = starts.get(cell);
+          const height = rowsOf(cell);
+          const width = cell.colSpan;
+          if (height < 2 && width < 2) { done = false; break; }
+          cell.removeAttribute('colspan');
+          cell.removeAttribute('rowspan');
+          for (let dy = 0; dy < height; dy++) {
+            const r = rows[at.y + dy];
+            const before = Array.from(r.cells).find((c) => c !== cell && starts.get(c).x > at.x) || null;
+            for (let dx = dy === 0 ? 1 : 0; dx < width; dx++) r.insertBefore(emptyCell(cell), before);
+          }
           break;
+        }
         default:
           throw new Error('Unknown table edit ' + edit);
         }

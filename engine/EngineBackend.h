@@ -29,7 +29,7 @@ struct TPictureProperties
 
 // What EditTable does to the table around the selection's start.
 enum class TTableEdit { InsertRowAbove, InsertRowBelow, InsertColumnLeft, InsertColumnRight, DeleteRow, DeleteColumn,
-                        MergeRight, Split };
+                        MergeRight, Split, MergeDown };
 
 // What the engine tells a browser control about its document besides command states.
 enum class TDocumentEvent { LoadFinished, ModificationChanged, ContentsChanged, SelectionChanged };

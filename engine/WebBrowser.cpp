@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -15,6 +16,7 @@ namespace {
 TEngineFactory GFactory;
 QString GResourceRoot = QStringLiteral("/");
 QString GSpellCheckLanguage;
+QString GUserDictionary;
 const char DocumentWindowClass[] = "Internet Explorer_Server";
 
 // The browser's automation object, reached by name.
@@ -213,6 +215,19 @@ void TWebBrowser::SetSpellCheckLanguage(const QString &ALanguage)
 {
     GSpellCheckLanguage = ALanguage;
     RunGuarded([&] { FBackend->ApplySpellCheckLanguage(SpellCheckLanguage()); });
+}
+
+QString TWebBrowser::UserDictionary()
+{
+    if (GUserDictionary.isEmpty())
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .filePath(QStringLiteral("user-words.txt"));
+    return GUserDictionary;
+}
+
+void TWebBrowser::SetUserDictionary(const QString &AFile)
+{
+    GUserDictionary = AFile.isEmpty() ? QString() : QFileInfo(AFile).absoluteFilePath();
 }
 
 QString TWebBrowser::DocumentSource() const

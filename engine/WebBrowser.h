@@ -95,8 +95,10 @@ public:
     // Replaces every match of AText (Backward is ignored) as one undo step; returns how many.
     int ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags = {});
     // Changes the table around the selection's start (a row or column in or out, a cell merged
-    // with the one to its right or split again) as one undo step; false when the selection is
-    // in no table or there is nothing to merge or split.
+    // with the one to its right or the one below, a merged cell split into plain cells again) as
+    // one undo step; false when the selection is in no table or there is nothing to merge or
+    // split. Merging and splitting follow the table's grid, where the spans of earlier rows
+    // shift later cells; two cells merge only when together they make a rectangle.
     bool EditTable(TTableEdit AEdit);
     // The properties of the picture selected as an object; false when there is none.
     bool SelectedPicture(TPictureProperties &AProperties) const;
@@ -112,6 +114,13 @@ public:
     // off, and a warning says so once.
     static QString SpellCheckLanguage();
     void SetSpellCheckLanguage(const QString &ALanguage);
+    // The user's word list: a UTF-8 text file, one word per line, that "Add to dictionary" in the
+    // document's context menu appends to and whose words the spell checker accepts in every
+    // language. By default "user-words.txt" in the application's data folder
+    // (QStandardPaths::AppDataLocation). The checker reads the list when the engine starts and
+    // with every SetSpellCheckLanguage, so a new list counts from then on.
+    static QString UserDictionary();
+    static void SetUserDictionary(const QString &AFile);
 
     // The whole document's markup as the engine serialises it.
     QString DocumentSource() const;

@@ -1,5 +1,5 @@
 // The document's context menu against the real engine: the clipboard entries, paste as plain
-// text, and the spell checker's suggestions over a misspelt word.
+// text, and over a misspelt word the spell checker's suggestions and "Add to dictionary".
 #include "TestSupport.h"
 
 #include "editor/ZoHTMLEditor.h"
@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
@@ -22,14 +24,16 @@ private:
     TZoHTMLEditor *FEditor = nullptr;
 
     TWebBrowser *Browser() const { return FEditor->HTMLEditor(); }
-    // Right-clicks the middle of the first occurrence of AText and returns the menu that opens.
-    QMenu *MenuOver(const QString &AText)
+    // Right-clicks the middle of the first (ALast: the last) occurrence of AText and returns the
+    // menu that opens.
+    QMenu *MenuOver(const QString &AText, bool ALast = false)
     {
         const QVariantList Point = Evaluate(Browser(), QStringLiteral(
-            "(function(t){const w=document.createTreeWalker(document.body,NodeFilter.SHOW_TEXT);let n;"
-            "while((n=w.nextNode())){const i=n.data.indexOf(t);if(i>=0){const r=document.createRange();"
-            "r.setStart(n,i);r.setEnd(n,i+t.length);const b=r.getBoundingClientRect();"
-            "return [b.left+b.width/2,b.top+b.height/2];}}return [];})('%1')").arg(AText)).toList();
+            "(function(t,last){const w=document.createTreeWalker(document.body,NodeFilter.SHOW_TEXT);let n,f=null;"
+            "while((n=w.nextNode())){const i=last?n.data.lastIndexOf(t):n.data.indexOf(t);if(i>=0){f=[n,i];if(!last)break;}}"
+            "if(!f)return [];const r=document.createRange();"
+            "r.setStart(f[0],f[1]);r.setEnd(f[0],f[1]+t.length);const b=r.getBoundingClientRect();"
+            "return [b.left+b.width/2,b.top+b.height/2];})('%1',%2)").arg(AText).arg(ALast ? "true" : "false")).toList();
         if (Point.size() != 2)
             return nullptr;
         QWidget *Target = FocusForTyping(Browser());
@@ -52,9 +56,40 @@ private:
                 Texts << Action->text().remove(QLatin1Char('&'));
         return Texts;
     }
+    // Whether the checker marks the first (ALast: the last) occurrence of AWord, read from the
+    // menu over it; waits until the answer is AMarked (the checker works in its own time).
+    bool MarkedBecomes(const QString &AWord, bool AMarked, bool ALast = false)
+    {
+        return WaitUntil([&] {
+            QMenu *Menu = MenuOver(AWord, ALast);
+            if (!Menu)
+                return false;
+            const bool Marked = Entries(Menu).contains(QLatin1String("Add to dictionary"));
+            Menu->close();
+            return Marked == AMarked;
+        }, 60000);
+    }
+    static QByteArray FileBytes(const QString &AName)
+    {
+        QFile File(AName);
+        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("(missing)");
+    }
+    QString FWordList;
 
 private slots:
-    void initTestCase() { CaptureErrors(); }
+    void initTestCase()
+    {
+        CaptureErrors();
+        // A list from an earlier run, ending without a line break as an edited file may; the
+        // engine starts with the first editor, after this.
+        QVERIFY(QDir().mkpath(TempDir() + QStringLiteral("/spelling")));
+        FWordList = TempDir() + QStringLiteral("/spelling/user-words.txt");
+        QFile List(FWordList);
+        QVERIFY(List.open(QIODevice::WriteOnly));
+        List.write("quuxly\nbr\xc3\xbc\xc3\x9flix\nzibber's");
+        List.close();
+        TWebBrowser::SetUserDictionary(FWordList);
+    }
 
     void init()
     {
@@ -108,6 +143,62 @@ private slots:
                 Action->trigger();
         Menu->close();
         QTRY_VERIFY(FEditor->Text().contains(QLatin1String("has a wrong word")));
+    }
+
+    void addToDictionary()
+    {
+        if (TWebBrowser::SpellCheckLanguage() != QLatin1String("en-US"))
+            Browser()->SetSpellCheckLanguage(QStringLiteral("en-US"));
+        const QString Page = QStringLiteral("<p>A wrng word, quuxly, br\u00fc\u00dflix, zibber's and zorblat.</p>");
+        FEditor->Edit(Page, true);
+        // The list's word from before the engine started is accepted; the other made-up word is not.
+        QVERIFY(MarkedBecomes(QStringLiteral("wrng"), true));
+        QVERIFY(MarkedBecomes(QStringLiteral("zorblat"), true));
+        QVERIFY(MarkedBecomes(QStringLiteral("quuxly"), false));
+        QVERIFY(MarkedBecomes(QStringLiteral("br\u00fc\u00dflix"), false));
+        QVERIFY(MarkedBecomes(QStringLiteral("zibber"), false));
+
+        QMenu *Menu = MenuOver(QStringLiteral("zorblat"));
+        QVERIFY(Menu);
+        for (QAction *Action : Menu->actions())
+            if (Action->text().remove(QLatin1Char('&')) == QLatin1String("Add to dictionary"))
+                Action->trigger();
+        Menu->close();
+        QVERIFY(CapturedErrors().isEmpty());
+        QCOMPARE(FileBytes(FWordList), QByteArray("quuxly\nbr\xc3\xbc\xc3\x9flix\nzibber's\nzorblat\n"));
+        QVERIFY(!FEditor->IsModified());
+
+        // The word is accepted where it stands, typed again, and in a document loaded afresh;
+        // a misspelt word typed after it shows that the checker has been over the new text.
+        QVERIFY(MarkedBecomes(QStringLiteral("zorblat"), false));
+        QVERIFY(PlaceCaretAfter(Browser(), QStringLiteral("zorblat.")));
+        QWidget *Target = FocusForTyping(Browser());
+        QVERIFY(Target);
+        QTest::keyClicks(Target, QStringLiteral(" Then zorblat wrng"));
+        QTRY_VERIFY(FEditor->Text().contains(QLatin1String("Then zorblat wrng")));
+        QVERIFY(MarkedBecomes(QStringLiteral("wrng"), true, true));
+        QVERIFY(MarkedBecomes(QStringLiteral("zorblat"), false, true));
+        FEditor->Edit(Page, true);
+        QVERIFY(MarkedBecomes(QStringLiteral("wrng"), true));
+        QVERIFY(MarkedBecomes(QStringLiteral("zorblat"), false));
+
+        // A list that cannot be written is refused with a message; the word stays marked.
+        QFile Blocker(TempDir() + QStringLiteral("/spelling/not-a-folder"));
+        QVERIFY(Blocker.open(QIODevice::WriteOnly));
+        Blocker.close();
+        TWebBrowser::SetUserDictionary(Blocker.fileName() + QStringLiteral("/user-words.txt"));
+        Menu = MenuOver(QStringLiteral("wrng"));
+        QVERIFY(Menu);
+        for (QAction *Action : Menu->actions())
+            if (Action->text().remove(QLatin1Char('&')) == QLatin1String("Add to dictionary"))
+                Action->trigger();
+        Menu->close();
+        TWebBrowser::SetUserDictionary(FWordList);
+        QCOMPARE(CapturedErrors().size(), 1);
+        QVERIFY2(CapturedErrors().constFirst().contains(QLatin1String("not-a-folder")), qPrintable(CapturedErrors().constFirst()));
+        CapturedErrors().clear();
+        QVERIFY(MarkedBecomes(QStringLiteral("wrng"), true));
+        QCOMPARE(FileBytes(FWordList), QByteArray("quuxly\nbr\xc3\xbc\xc3\x9flix\nzibber's\nzorblat\n"));
     }
 };
 

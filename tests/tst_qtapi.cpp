@@ -328,35 +328,66 @@ private slots:
     {
         QTest::addColumn<int>("edit");
         QTest::addColumn<QString>("at"); // the cell the caret is in
-        QTest::addColumn<QString>("shape"); // rows of cells, "|" between rows, a number for a span
-        QTest::newRow("row above") << int(TTableEdit::InsertRowAbove) << "c" << "a b|_ _|c d";
-        QTest::newRow("row below") << int(TTableEdit::InsertRowBelow) << "a" << "a b|_ _|c d";
-        QTest::newRow("column left") << int(TTableEdit::InsertColumnLeft) << "b" << "a _ b|c _ d";
-        QTest::newRow("column right") << int(TTableEdit::InsertColumnRight) << "b" << "a b _|c d _";
-        QTest::newRow("delete row") << int(TTableEdit::DeleteRow) << "a" << "c d";
-        QTest::newRow("delete column") << int(TTableEdit::DeleteColumn) << "a" << "b|d";
-        QTest::newRow("merge right") << int(TTableEdit::MergeRight) << "a" << "a b:2|c d";
+        QTest::addColumn<QByteArray>("table"); // empty: a b|c d
+        QTest::addColumn<QString>("shape"); // rows of cells, "|" between rows, ":" a column span,
+                                            // "^" a row span; empty: refused, nothing changes
+        QTest::addColumn<QString>("split"); // a merge's shape when split again
+        QTest::newRow("row above") << int(TTableEdit::InsertRowAbove) << "c" << QByteArray() << "a b|_ _|c d" << "";
+        QTest::newRow("row below") << int(TTableEdit::InsertRowBelow) << "a" << QByteArray() << "a b|_ _|c d" << "";
+        QTest::newRow("column left") << int(TTableEdit::InsertColumnLeft) << "b" << QByteArray() << "a _ b|c _ d" << "";
+        QTest::newRow("column right") << int(TTableEdit::InsertColumnRight) << "b" << QByteArray() << "a b _|c d _" << "";
+        QTest::newRow("delete row") << int(TTableEdit::DeleteRow) << "a" << QByteArray() << "c d" << "";
+        QTest::newRow("delete column") << int(TTableEdit::DeleteColumn) << "a" << QByteArray() << "b|d" << "";
+        QTest::newRow("merge right") << int(TTableEdit::MergeRight) << "a" << QByteArray() << "a b:2|c d" << "a b _|c d";
+        QTest::newRow("merge down") << int(TTableEdit::MergeDown) << "a" << QByteArray() << "ac^2 b|d" << "ac b|_ d";
+        QTest::newRow("merge down, bottom row") << int(TTableEdit::MergeDown) << "c" << QByteArray() << "" << "";
+        // d starts in the grid's second column (a spans two rows): the cell below it is g, not f.
+        const QByteArray Spanned = "<table><tr><td rowspan=2>a</td><td>b</td><td>c</td></tr><tr><td>d</td><td>e</td></tr>"
+                                   "<tr><td>f</td><td>g</td><td>h</td></tr></table>";
+        QTest::newRow("merge down beside a row span") << int(TTableEdit::MergeDown) << "d" << Spanned
+                                                      << "a^2 b c|dg^2 e|f h" << "a^2 b c|dg e|f _ h";
+        QTest::newRow("merge down onto a wider cell") << int(TTableEdit::MergeDown) << "b"
+            << QByteArray("<table><tr><td>a</td><td>b</td></tr><tr><td colspan=2>c</td></tr></table>") << "" << "";
+        QTest::newRow("merge right onto a shorter cell") << int(TTableEdit::MergeRight) << "a" << Spanned << "" << "";
+        QTest::newRow("split 2x2") << int(TTableEdit::Split) << "a"
+            << QByteArray("<table><tr><td colspan=2 rowspan=2>a</td><td>b</td></tr><tr><td>c</td></tr>"
+                          "<tr><td>d</td><td>e</td><td>f</td></tr></table>") << "a _ b|_ _ c|d e f" << "";
+        // The new cells of the second row go after a's row span and before d.
+        QTest::newRow("split 2x2 beside a row span") << int(TTableEdit::Split) << "b"
+            << QByteArray("<table><tr><td rowspan=2>a</td><td colspan=2 rowspan=2>b</td><td>c</td></tr><tr><td>d</td></tr>"
+                          "<tr><td>e</td><td>f</td><td>g</td><td>h</td></tr></table>") << "a^2 b _ c|_ _ d|e f g h" << "";
+        QTest::newRow("split a plain cell") << int(TTableEdit::Split) << "a" << QByteArray() << "" << "";
     }
     void tableEdits()
     {
         QFETCH(int, edit);
         QFETCH(QString, at);
+        QFETCH(QByteArray, table);
         QFETCH(QString, shape);
-        Open("<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>");
+        QFETCH(QString, split);
+        Open(table.isEmpty() ? QByteArray("<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>") : table);
         const QString Before = FEditor->HTML();
-        // The table as rows of cell texts ("_" for an empty one), a span after a colon.
+        // The table as rows of cell texts ("_" for an empty one), the spans after them.
         const QString Shape = QStringLiteral(
             "Array.from(document.querySelectorAll('tr')).map(r => Array.from(r.cells).map(c => "
-            "(c.textContent.trim() || '_') + (c.colSpan > 1 ? ':' + c.colSpan : '')).join(' ')).join('|')");
-        FEditor->SelectText(int(QStringLiteral("abcd").indexOf(at)), 0);
+            "(c.textContent.trim() || '_') + (c.colSpan > 1 ? ':' + c.colSpan : '') + (c.rowSpan > 1 ? '^' + c.rowSpan : ''))"
+            ".join(' ')).join('|')");
+        FEditor->SelectText(Evaluate(Browser(), QStringLiteral("document.body.textContent.indexOf('%1')").arg(at)).toInt(), 0);
+        if (shape.isEmpty()) {
+            QVERIFY(!FEditor->EditTable(TTableEdit(edit)));
+            QCOMPARE(FEditor->HTML(), Before);
+            QVERIFY(!FEditor->IsModified());
+            return;
+        }
         QVERIFY(FEditor->EditTable(TTableEdit(edit)));
         QCOMPARE(Evaluate(Browser(), Shape).toString(), shape);
         FEditor->Undo();
         QCOMPARE(FEditor->HTML(), Before);
-        if (TTableEdit(edit) == TTableEdit::MergeRight) {
-            QVERIFY(FEditor->EditTable(TTableEdit::MergeRight));
+        if (!split.isEmpty()) {
+            // Merged and split again: the grid's shape comes back, the content stays in the first cell.
+            QVERIFY(FEditor->EditTable(TTableEdit(edit)));
             QVERIFY(FEditor->EditTable(TTableEdit::Split));
-            QCOMPARE(Evaluate(Browser(), Shape).toString(), QStringLiteral("a b _|c d"));
+            QCOMPARE(Evaluate(Browser(), Shape).toString(), split);
         }
         // Outside a table nothing changes.
         Open("<p>text</p>");

@@ -9,12 +9,24 @@ class QWebEngineProfile;
 
 namespace EngineContextMenu {
 // Gives AView the editors' context menu: cut, copy, paste, paste as plain text and select all,
-// and over a misspelt word the checker's suggestions first. APastePlainText inserts the
+// and over a misspelt word the checker's suggestions and "Add to dictionary" (when words can be
+// added) first. APastePlainText inserts the
 // clipboard's text as text.
 void Install(QWebEngineView *AView, std::function<void()> APastePlainText);
+// Makes the folder the engine reads its dictionaries from one of this process, holding links to
+// the shipped dictionaries and the user's dictionary, and names it to the engine. Must run before
+// the engine starts; does nothing after the first time, or without Qt's dictionary converter.
+void PrepareDictionaryFolder();
+// Whether "Add to dictionary" works: the folder is prepared and the converter is there.
+bool CanAddWords();
+// Adds AWord to the user's word list (TWebBrowser::UserDictionary) and has the checker accept
+// it from now on. Raises EOleException when AWord is not one word or words cannot be added,
+// EFOpenError, EFCreateError or EWriteError when the list cannot be read or written (the old
+// list stays as it was).
+void AddWord(QWebEngineProfile *AProfile, const QString &AWord);
 // Switches the profile's spell checker to ALanguage (a BCP 47 name such as "en-US") when a
-// dictionary for it is installed; without one the checker stays off and a warning says so, once
-// per language.
+// dictionary for it is installed, with the words of the user's list accepted beside it; without
+// a dictionary the checker stays off and a warning says so, once per language.
 void ApplySpellChecking(QWebEngineProfile *AProfile, const QString &ALanguage);
 // The folder the engine reads its dictionaries from.
 QString DictionaryFolder();

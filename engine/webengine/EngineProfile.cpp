@@ -154,6 +154,8 @@ int OleInitializeCount()
 QWebEngineProfile *TEngineProfile::Profile()
 {
     if (!GProfile) {
+        // The engine reads the dictionary folder's name when it starts, with the first profile.
+        EngineContextMenu::PrepareDictionaryFolder();
         // An off-the-record profile: the editors keep no cookies, cache or history on disk.
         GProfile = new QWebEngineProfile(QCoreApplication::instance());
         GProfile->setUrlRequestInterceptor(new TRequestFilter(GProfile));

@@ -149,7 +149,7 @@ void TWebEngineBackend::InsertPlainText(const QString &AText)
 bool TWebEngineBackend::EditTable(TTableEdit AEdit)
 {
     static const char *const Names[] = {"insertRowAbove", "insertRowBelow", "insertColumnLeft", "insertColumnRight",
-                                        "deleteRow", "deleteColumn", "mergeRight", "split"};
+                                        "deleteRow", "deleteColumn", "mergeRight", "split", "mergeDown"};
     const bool Done = SelectionCall(TAgentOp::EditTable, {QLatin1String(Names[int(AEdit)])}).toBool();
     Transport().ReportChangeNow();
     return Done;
