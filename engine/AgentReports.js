@@ -33,7 +33,22 @@
     const flags = (journal.modified() ? 'm' : '-') + (selectionMoved === true ? 's' : '-');
     console.log(TOKEN + 'state ' + reportNumber + ' ' + journal.version() + ' ' + flags + states);
   }
-  const onSelectionChange = () => notify(true);
+  // What the agent's own handling of the user's input costs inside the page: the milliseconds its
+  // handlers of keys, input and selection changes took, and the input events among them. The
+  // benchmark reads them (window.__zo.costs) to tell the agent's share of a key press from the
+  // engine's.
+  const costs = { time: 0, inputs: 0 };
+  function timed(handler) {
+    return (e) => {
+      const start = performance.now();
+      try {
+        handler(e);
+      } finally {
+        costs.time += performance.now() - start;
+      }
+    };
+  }
+  const onSelectionChange = timed(() => notify(true));
 
   // In design mode a click on a picture selects it as an object, as the old engine did.
   function onMouseDown(e) {
@@ -48,7 +63,7 @@
     }
   }
   // The keyboard's undo and redo go to the agent's history, never to the engine's own.
-  function onKeyDown(e) {
+  const onKeyDown = timed((e) => {
     if (!(e.ctrlKey || e.metaKey) || e.altKey || !e.key) return;
     const key = e.key.toLowerCase();
     const undo = key === 'z' && !e.shiftKey;
@@ -59,9 +74,13 @@
     e.preventDefault();
     if (undo) journal.undo(); else journal.redo();
     notify();
-  }
-  function onBeforeInput(e) { journal.beforeInput(e); }
-  function onInput(e) { journal.input(e); notify(); }
+  });
+  const onBeforeInput = timed((e) => journal.beforeInput(e));
+  const onInput = timed((e) => {
+    ++costs.inputs;
+    journal.input(e);
+    notify();
+  });
   // Dropped files must not replace the document.
   function onDrop(e) {
     if (e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files.length > 0) e.preventDefault();
@@ -121,6 +140,7 @@
 
   const layoutLimited = () => !!layoutSheet && !layoutSheet.disabled;
   agent.reports = { notify: () => notify(false), number: () => reportNumber, install, onParsed, wholeLayout,
-                    layoutLimited };
+                    layoutLimited, costs };
+  window.__zo.costs = costs;
   install();
 })(__zoAgent);
