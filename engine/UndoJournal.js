@@ -262,6 +262,10 @@
     let pendingOrder = null;
     // Counts every change of the document the history saw, so that answers about it can be kept.
     let version = 0;
+    // Counts the changes that may have moved an element or changed an attribute: all but text
+    // changed inside text nodes. What depends on the elements alone (the command states) holds
+    // while it stays.
+    let shape = 0;
     // Every entry has a number; the document is as it was saved while the entry on top of the
     // history is the one that was on top then (0: none). A change that cannot be undone makes the
     // saved state unreachable (-1) until the next save.
@@ -276,6 +280,7 @@
     // exactly, so the history starts again.
     function forget(clean) {
       ++version;
+      ++shape;
       undoStack.length = 0;
       redoStack.length = 0;
       baseEntry = 0;
@@ -287,6 +292,9 @@
     function push(kind, records, before, after, places, orderBefore) {
       if (records.length === 0) return;
       ++version;
+      for (const r of records) {
+        if (r.type !== 'characterData') { ++shape; break; }
+      }
       redoStack.length = 0;
       const top = undoStack[undoStack.length - 1];
       if (top && TYPING.has(kind) && top.kind === kind && top.open && samePoint(top.after, before)) {
@@ -395,16 +403,26 @@
         }
         takeStray();
         pendingBefore = selectionPoints();
-        pendingOrder = attributeOrder(pendingBefore);
+        // Typing that goes on where the open entry left off keeps that entry, whose noted order
+        // already covers the caret's elements: no walk per key.
+        const top = undoStack[undoStack.length - 1];
+        const continued = top && top.open && TYPING.has(e.inputType) && top.kind === e.inputType &&
+          samePoint(top.after, pendingBefore);
+        pendingOrder = continued ? null : attributeOrder(pendingBefore);
       },
+      // Records the user's edit; true when it was text typed into text nodes and nothing else.
       input(e) {
-        if (!observer || agentEdit) return;
+        if (!observer || agentEdit) return false;
         const records = observer.takeRecords();
-        push(e.inputType || 'edit', records, pendingBefore, selectionPoints(), null, pendingOrder);
+        const kind = e.inputType || 'edit';
+        const shapeBefore = shape;
+        push(kind, records, pendingBefore, selectionPoints(), null, pendingOrder);
         pendingBefore = null;
         pendingOrder = null;
+        return TYPING.has(kind) && shape === shapeBefore;
       },
       version: () => version,
+      shape: () => shape,
       // Whether the document differs from the state it was loaded or last saved in; an undo back
       // to that state counts as unmodified.
       modified: () => savedEntry !== topEntry(),
@@ -426,6 +444,7 @@
         if (!edit) return false;
         edit.open = false;
         ++version;
+        ++shape;
         revert(edit);
         observer.takeRecords();
         restoreSelection(edit.before);
@@ -438,6 +457,7 @@
         const edit = redoStack.pop();
         if (!edit) return false;
         ++version;
+        ++shape;
         replay(edit);
         observer.takeRecords();
         restoreSelection(edit.after);
