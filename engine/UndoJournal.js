@@ -43,9 +43,11 @@
   }
 
   // The bytes the records hold on to beyond the live document, estimated: strings count two bytes
-  // a character; a removed element counts its text and its elements. Costs no more than the
-  // edit that made the records.
+  // a character; a removed element counts its text and its elements. A node that is in the
+  // document again (moved: the blocks a list takes in) holds nothing beyond it and is not walked.
+  // Costs no more than the edit that made the records.
   function nodeBytes(node) {
+    if (node.isConnected) return RECORD_BYTES;
     if (node.nodeType !== 1) return RECORD_BYTES + 2 * (node.nodeValue ? node.nodeValue.length : 0);
     return 2 * node.textContent.length + RECORD_BYTES * (1 + node.getElementsByTagName('*').length);
   }
