@@ -57,12 +57,25 @@
                                     eo: range.endOffset, collapsed: range.collapsed, shape, text } : null;
     return text;
   }
+  // The selection a report of typed text already told of as moved, with the document's version
+  // then. A report through the console costs the page more than all the rest of a key press, and
+  // the engine announces the caret's move after the input: that announcement, finding the
+  // selection and the document as reported, needs no report of its own.
+  let toldSelection = null;
   // AReuse: the report follows the user's own input or a move of the selection, not an operation.
   function notify(selectionMoved, reuse) {
     ++reportNumber;
     const states = statesText(reuse === true);
     const flags = (journal.modified() ? 'm' : '-') + (selectionMoved === true ? 's' : '-');
+    toldSelection = null;
     console.log(TOKEN + 'state ' + reportNumber + ' ' + journal.version() + ' ' + flags + states);
+  }
+  function alreadyTold() {
+    const told = toldSelection;
+    toldSelection = null;
+    const range = currentRange();
+    return !!told && !!range && told.version === journal.version() && told.sc === range.startContainer &&
+      told.so === range.startOffset && told.ec === range.endContainer && told.eo === range.endOffset;
   }
 
   // What the agent's own handling of the user's input costs inside the page: the milliseconds its
@@ -80,7 +93,9 @@
       }
     };
   }
-  const onSelectionChange = timed(() => notify(true, true));
+  const onSelectionChange = timed(() => {
+    if (!alreadyTold()) notify(true, true);
+  });
 
   // In design mode a click on a picture selects it as an object, as the old engine did.
   function onMouseDown(e) {
@@ -112,8 +127,15 @@
     ++costs.inputs;
     // Only text typed may keep the states; any other input (a format of the engine's own key,
     // a paste) asks again.
+    // Typed text moved the caret as well: its report says so, and the engine's announcement of
+    // the move that follows is not reported again.
     const typed = journal.input(e);
-    notify(false, typed);
+    notify(typed, typed);
+    const range = typed ? currentRange() : null;
+    if (range) {
+      toldSelection = { sc: range.startContainer, so: range.startOffset, ec: range.endContainer,
+                        eo: range.endOffset, version: journal.version() };
+    }
   });
   // Dropped files must not replace the document.
   function onDrop(e) {
