@@ -89,10 +89,10 @@ void TBenchRunner::CheckSameDocument(TWindowSubject &AEditor, TBarePage &ABare, 
     Check(Elements > 10 && AEditor.Evaluate(CountElements).toInt() == Elements, AWhat);
 }
 
-void TBenchRunner::Report(const QString &AOperation, const TSeries &ASeries, double ATarget)
+void TBenchRunner::Report(const QString &AOperation, const TSeries &ASeries, double ATarget, bool ATargetShown)
 {
     FResults << TResult{AOperation, BenchTiming::Median(ASeries.Editor), BenchTiming::Median(ASeries.Bare),
-                        BenchTiming::Median(ASeries.Shown), ATarget};
+                        BenchTiming::Median(ASeries.Shown), ATarget, ATargetShown};
     const auto Join = [](const QVector<double> &AValues) {
         QStringList Texts;
         for (double Value : AValues)
@@ -136,7 +136,9 @@ void TBenchRunner::MeasureStartUp(const QString &AOperation,
             PumpEvents(300);
         }
     }
-    Report(AOperation, Series, 1.2);
+    // A viewless page costs less only because it paints nothing: the editors are held against
+    // the shown one.
+    Report(AOperation, Series, 1.1, true);
 }
 
 void TBenchRunner::MeasureLoadAndSave(qint64 ASize, int ARuns, double ATarget)
@@ -297,17 +299,19 @@ void TBenchRunner::PrintTable() const
     Print(QString());
     Print(QStringLiteral("%1 %2 %3 %4  %5 %6 %7").arg(QStringLiteral("operation (median)"), -46)
               .arg(QStringLiteral("editor ms"), 10).arg(QStringLiteral("bare ms"), 10)
-              .arg(QStringLiteral("ratio"), 6).arg(QStringLiteral("target"), -14)
+              .arg(QStringLiteral("ratio"), 6).arg(QStringLiteral("target"), -20)
               .arg(QStringLiteral("shown bare ms"), 13).arg(QStringLiteral("ratio"), 6));
     for (const TResult &Result : FResults) {
         const double Ratio = Result.Bare > 0 ? Result.Editor / Result.Bare : 0;
+        const double ShownRatio = Result.Shown > 0 ? Result.Editor / Result.Shown : 0;
+        const double Held = Result.TargetShown ? ShownRatio : Ratio;
         QString Target = QStringLiteral("-");
         if (Result.Target > 0)
-            Target = QStringLiteral("<= %1 %2").arg(Result.Target, 0, 'f', 2)
-                         .arg(Ratio <= Result.Target ? QStringLiteral("met") : QStringLiteral("MISSED"));
-        const double ShownRatio = Result.Shown > 0 ? Result.Editor / Result.Shown : 0;
+            Target = QStringLiteral("<= %1%2 %3").arg(Result.Target, 0, 'f', 2)
+                         .arg(Result.TargetShown ? QStringLiteral(" shown") : QString())
+                         .arg(Held <= Result.Target ? QStringLiteral("met") : QStringLiteral("MISSED"));
         Print(QStringLiteral("%1 %2 %3 %4  %5 %6 %7").arg(Result.Operation, -46).arg(Milliseconds(Result.Editor), 10)
-                  .arg(Milliseconds(Result.Bare), 10).arg(Ratio, 6, 'f', 2).arg(Target, -14)
+                  .arg(Milliseconds(Result.Bare), 10).arg(Ratio, 6, 'f', 2).arg(Target, -20)
                   .arg(Milliseconds(Result.Shown), 13).arg(ShownRatio, 6, 'f', 2));
     }
 }

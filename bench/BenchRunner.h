@@ -48,6 +48,7 @@ private:
         double Bare = 0;
         double Shown = 0;
         double Target = 0; // the highest acceptable ratio over the bare page; 0 for none
+        bool TargetShown = false; // the target holds against the shown bare page
     };
     // The times of one operation: the editor, the bare page, and the bare page shown in a view.
     struct TSeries
@@ -67,7 +68,9 @@ private:
 
     QString DocumentFile(qint64 ASize);
     QString OutputFile(const QString &AName) const;
-    void Report(const QString &AOperation, const TSeries &ASeries, double ATarget);
+    // Adds AOperation's medians to the table; with ATargetShown its target ratio is over the
+    // shown bare page instead of the viewless one.
+    void Report(const QString &AOperation, const TSeries &ASeries, double ATarget, bool ATargetShown = false);
     // Times AWork on the bare page and then on the shown bare page.
     void TimeBare(TSeries &ASeries, TBarePage &ABare, TBarePage &AShown, const std::function<void(TBarePage &)> &AWork);
     void Check(bool ACondition, const QString &AWhat);

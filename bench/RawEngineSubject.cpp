@@ -80,3 +80,9 @@ qint64 TRawEngineSubject::RendererPid() const
 {
     return FPage->RendererPid();
 }
+
+bool TRawEngineSubject::RunPageScript(const QString &AScript, QVariant *AValue)
+{
+    *AValue = FPage->Evaluate(AScript);
+    return true;
+}

@@ -30,6 +30,7 @@ public:
     void Settle() override;
     void Activate() override;
     qint64 RendererPid() const override;
+    bool RunPageScript(const QString &AScript, QVariant *AValue) override;
 
 private:
     std::unique_ptr<TBarePage> FPage;

@@ -27,26 +27,37 @@ const char *const SubjectNames[] = {"QTextEdit", "raw engine", "TZoHTMLEditor", 
 
 const char *const RowNames[] = {"load and lay out",
                                 "serialise",
+                                "floor: whole body restyled + layout",
                                 "select all + Bold",
                                 "select all + JustifyCenter",
                                 "select all + InsertUnorderedList",
                                 "state refresh, all selected",
                                 "typing latency (key to refresh)",
+                                "our own cost per key press",
                                 "memory RSS, all processes (MB)",
                                 "memory PSS, all processes (MB)"};
 
-// What a figure is held against: nothing, a ratio over QTextEdit, or an absolute bound.
+// What a control's figure is held against: nothing, a ratio over a base (QTextEdit, the
+// control's own floor, the raw engine, TZoHTMLEditor), at most a margin over the raw engine,
+// or an absolute bound.
 struct TTarget
 {
-    enum { None, Ratio, Absolute } Kind = None;
+    enum TKind { None, OverTextEdit, OverFloor, OverRaw, OverEditor, AboveRaw, Absolute } Kind = None;
     double Value = 0;
 
+    bool IsRatio() const { return Kind == OverTextEdit || Kind == OverFloor || Kind == OverRaw || Kind == OverEditor; }
     QString Text(bool AMegabytes) const
     {
-        if (Kind == Ratio)
-            return QStringLiteral("<= %1 x QTextEdit").arg(Value, 0, 'f', 1);
-        if (Kind == Absolute)
-            return QStringLiteral("<= %1 %2").arg(Value).arg(AMegabytes ? QStringLiteral("MB") : QStringLiteral("ms"));
+        const QString Unit = AMegabytes ? QStringLiteral("MB") : QStringLiteral("ms");
+        switch (Kind) {
+        case OverTextEdit: return QStringLiteral("<= %1 x QTextEdit").arg(Value, 0, 'f', 1);
+        case OverFloor: return QStringLiteral("<= %1 x own floor").arg(Value, 0, 'f', 1);
+        case OverRaw: return QStringLiteral("<= %1 x raw engine").arg(Value, 0, 'f', 1);
+        case OverEditor: return QStringLiteral("<= %1 x TZoHTMLEditor").arg(Value, 0, 'f', 1);
+        case AboveRaw: return QStringLiteral("<= raw engine + %1 %2").arg(Value).arg(Unit);
+        case Absolute: return QStringLiteral("<= %1 %2").arg(Value).arg(Unit);
+        case None: break;
+        }
         return QStringLiteral("-");
     }
 };
@@ -121,10 +132,32 @@ void TSideBySide::MeasureFormat(std::unique_ptr<TSideSubject> &ASubject, TSubjec
     ASubject->Settle();
 }
 
-void TSideBySide::MeasureTyping(TSideSubject &ASubject, TCell &ACell)
+void TSideBySide::MeasureFloor(TSideSubject &ASubject, TCell &ACell)
 {
+    QVariant Height;
+    const double Elapsed = Time([&] { ASubject.RunPageScript(SideScripts::RestyleBody(), &Height); });
+    if (!Height.isValid())
+        return;
+    ACell.Samples << Elapsed;
+    // The command that follows finds the document as loaded again, laid out.
+    QVariant Restored;
+    ASubject.RunPageScript(SideScripts::RestoreBody(), &Restored);
+    ASubject.Settle();
+}
+
+void TSideBySide::MeasureTyping(TSideSubject &ASubject, TCell &ACell, TCell &AOwnCost)
+{
+    // The agent counts the time its own handlers take; each key's share is read after the key's
+    // late notifications (the selection's change) have run.
+    const auto OwnTime = [&ASubject](bool &AKnown) {
+        QVariant Costs;
+        AKnown = ASubject.RunPageScript(SideScripts::OwnCosts(), &Costs) && Costs.toList().size() == 2;
+        return AKnown ? Costs.toList().at(0).toDouble() : 0.0;
+    };
     ASubject.PrepareTyping();
     PumpEvents(300);
+    bool Counted = false;
+    double Before = OwnTime(Counted);
     for (int Key = 1; Key <= FOptions.Keys; ++Key) {
         bool Typed = false;
         const double Elapsed = Time([&] { Typed = ASubject.TypeKey(Key, FOptions.KeyDeadline); });
@@ -135,7 +168,58 @@ void TSideBySide::MeasureTyping(TSideSubject &ASubject, TCell &ACell)
         ACell.Samples << Elapsed;
         // Painting and late notifications of one key stay out of the next one's time.
         PumpEvents(60);
+        if (Counted) {
+            const double After = OwnTime(Counted);
+            AOwnCost.Samples << After - Before;
+            Before = After;
+        }
     }
+}
+
+void TSideBySide::MeasureStartUp()
+{
+    // The first page of the process starts the engine itself; no subject pays that here.
+    for (int Subject = 0; Subject < SubjectCount; ++Subject) {
+        Create(TSubject(Subject))->Settle();
+        PumpEvents(300);
+    }
+    std::array<QVector<double>, SubjectCount> Samples;
+    const int Runs = qMax(3, FOptions.Runs);
+    for (int Run = 0; Run < Runs; ++Run) {
+        for (int Subject = 0; Subject < SubjectCount; ++Subject) {
+            std::unique_ptr<TSideSubject> Created;
+            try {
+                Samples[Subject] << Time([&] { Created = Create(TSubject(Subject)); });
+            } catch (const std::exception &Error) {
+                Check(false, QStringLiteral("%1 starts: %2").arg(QString::fromLatin1(SubjectNames[Subject]),
+                                                                  QString::fromUtf8(Error.what())));
+                return;
+            }
+            Created->Settle();
+            Created.reset();
+            PumpEvents(300);
+        }
+    }
+    // The raw engine's start-up is a bare page shown in a view: loaded blank and in design mode.
+    const double Shown = Median(Samples[sRaw]);
+    const double Target = 1.1;
+    Print(QString());
+    Print(QStringLiteral("start-up to an editable blank document, shown (medians of %1 runs, ms)").arg(Runs));
+    Print(QStringLiteral("%1 %2 %3 %4 %5  %6 %7").arg(QStringLiteral("operation"), -33)
+              .arg(QStringLiteral("QTextEdit"), 10).arg(QStringLiteral("shown bare"), 10)
+              .arg(QStringLiteral("TZoHTMLEditor"), 13).arg(QStringLiteral("THtmlEdit"), 10)
+              .arg(QStringLiteral("target"), -24).arg(QStringLiteral("TZoHTMLEditor / THtmlEdit")));
+    QString Verdicts[2];
+    for (int Index = 0; Index < 2; ++Index) {
+        const double Ratio = Shown > 0 ? Median(Samples[Index == 0 ? sEditor : sHtmlEdit]) / Shown : 0;
+        Verdicts[Index] = QStringLiteral("%1 %2").arg(Ratio, 0, 'f', 2)
+                              .arg(Ratio > 0 && Ratio <= Target ? QStringLiteral("MET") : QStringLiteral("MISSED"));
+    }
+    Print(QStringLiteral("%1 %2 %3 %4 %5  %6 %7").arg(QStringLiteral("start-up"), -33)
+              .arg(Milliseconds(Median(Samples[sTextEdit])), 10).arg(Milliseconds(Shown), 10)
+              .arg(Milliseconds(Median(Samples[sEditor])), 13).arg(Milliseconds(Median(Samples[sHtmlEdit])), 10)
+              .arg(QStringLiteral("<= %1 x shown bare page").arg(Target, 0, 'f', 1), -24)
+              .arg(QStringLiteral("%1 / %2").arg(Verdicts[0], Verdicts[1])));
 }
 
 void TSideBySide::MeasureSubject(TSubject AKind, qint64 ASize, TTable &ATable)
@@ -185,6 +269,8 @@ void TSideBySide::MeasureSubject(TSubject AKind, qint64 ASize, TTable &ATable)
                         // The controls keep the states they read until the event loop runs.
                         PumpEvents(30);
                     }
+                    Current = rFloor;
+                    MeasureFloor(*Measured, CellOf(rFloor));
                 }
                 if (Format) {
                     Current = Row;
@@ -195,7 +281,7 @@ void TSideBySide::MeasureSubject(TSubject AKind, qint64 ASize, TTable &ATable)
         Current = rTyping;
         Measured->LoadDocument(Document);
         Measured->Settle();
-        MeasureTyping(*Measured, CellOf(rTyping));
+        MeasureTyping(*Measured, CellOf(rTyping), CellOf(rOwnCost));
         if (CellOf(rTyping).Limit > 0)
             Print(QStringLiteral("  %1: a key press showed no result within %2 s")
                       .arg(What(rTyping)).arg(Seconds(FOptions.KeyDeadline)));
@@ -228,13 +314,14 @@ void TSideBySide::MeasureSubject(TSubject AKind, qint64 ASize, TTable &ATable)
 
 void TSideBySide::PrintTable(qint64 ASize, const TTable &ATable) const
 {
-    const auto TargetOf = [ASize](int ARow) {
+    // The target of control AEditor (0: TZoHTMLEditor, 1: THtmlEdit) for ARow.
+    const auto TargetOf = [ASize](int ARow, int AEditor) {
         TTarget Target;
         const bool Large = ASize >= 10 * MB, Medium = ASize >= MB && !Large;
         switch (ARow) {
         case rBold: case rCenter: case rList:
             if (ASize >= MB)
-                Target = {TTarget::Ratio, 1.0};
+                Target = {TTarget::OverFloor, 1.2};
             break;
         case rState:
             if (Medium)
@@ -244,19 +331,28 @@ void TSideBySide::PrintTable(qint64 ASize, const TTable &ATable) const
             break;
         case rLoad:
             if (Large)
-                Target = {TTarget::Ratio, 0.7};
+                Target = {TTarget::OverTextEdit, 0.7};
             break;
-        case rSerialise: Target = {TTarget::Ratio, 0.5}; break;
-        case rTyping: Target = {TTarget::Absolute, 16}; break;
+        case rSerialise:
+            Target = AEditor == 0 ? TTarget{TTarget::OverTextEdit, 0.5} : TTarget{TTarget::OverEditor, 1.2};
+            break;
+        case rTyping: Target = {TTarget::AboveRaw, 1}; break;
+        case rOwnCost:
+            if (!Large)
+                Target = {TTarget::Absolute, 1};
+            break;
         case rResident:
             if (Large)
                 Target = {TTarget::Absolute, 1500};
+            else if (Medium)
+                Target = {TTarget::AboveRaw, 150};
             break;
         }
         return Target;
     };
     const auto Megabytes = [](int ARow) { return ARow == rResident || ARow == rProportional; };
     const auto Failed = [](const TCell &ACell) { return !ACell.Error.isEmpty() || ACell.Limit > 0; };
+    const auto Known = [&](const TCell &ACell) { return !Failed(ACell) && !ACell.Samples.isEmpty(); };
     const auto CellText = [&](int ARow, const TCell &ACell) {
         if (!ACell.Error.isEmpty())
             return QStringLiteral("error");
@@ -265,41 +361,65 @@ void TSideBySide::PrintTable(qint64 ASize, const TTable &ATable) const
         if (ACell.Samples.isEmpty())
             return QStringLiteral("-");
         const double Value = Median(ACell.Samples);
-        return Megabytes(ARow) ? QString::number(Value, 'f', 0) : Milliseconds(Value);
+        if (Megabytes(ARow))
+            return QString::number(Value, 'f', 0);
+        return ARow == rOwnCost ? QString::number(Value, 'f', 2) : Milliseconds(Value);
     };
 
     Print(QString());
     Print(QStringLiteral("side by side, %1 document (medians; ms unless marked MB)").arg(SizeLabel(ASize)));
-    Print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7  %8 %9").arg(QStringLiteral("operation"), -33)
+    Print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7  %8 %9").arg(QStringLiteral("operation"), -36)
               .arg(QStringLiteral("QTextEdit"), 10).arg(QStringLiteral("raw engine"), 10)
               .arg(QStringLiteral("TZoHTMLEditor"), 13).arg(QStringLiteral("THtmlEdit"), 10)
-              .arg(QStringLiteral("ratio Zo/QTE"), 12).arg(QStringLiteral("ratio HE/QTE"), 12)
-              .arg(QStringLiteral("target"), -20).arg(QStringLiteral("TZoHTMLEditor / THtmlEdit")));
+              .arg(QStringLiteral("Zo vs base"), 10).arg(QStringLiteral("HE vs base"), 10)
+              .arg(QStringLiteral("target"), -44).arg(QStringLiteral("TZoHTMLEditor / THtmlEdit")));
     for (int Row = 0; Row < RowCount; ++Row) {
         const auto &Cells = ATable[Row];
-        const TTarget Target = TargetOf(Row);
-        const double Base = Cells[sTextEdit].Samples.isEmpty() ? 0 : Median(Cells[sTextEdit].Samples);
-        QString Ratios[2], Verdicts[2];
+        const auto MedianOf = [](const TCell &ACell) { return ACell.Samples.isEmpty() ? 0 : Median(ACell.Samples); };
+        QString Against[2], Verdicts[2], Targets[2];
         for (int Index = 0; Index < 2; ++Index) {
-            const TCell &Cell = Cells[Index == 0 ? sEditor : sHtmlEdit];
-            const double Value = Cell.Samples.isEmpty() ? 0 : Median(Cell.Samples);
-            const bool Known = !Failed(Cell) && !Cell.Samples.isEmpty();
-            const double Ratio = Known && Base > 0 ? Value / Base : 0;
-            Ratios[Index] = Known && Base > 0 ? QString::number(Ratio, 'f', 2) : QStringLiteral("-");
+            const TSubject Kind = Index == 0 ? sEditor : sHtmlEdit;
+            const TCell &Cell = Cells[Kind];
+            const TTarget Target = TargetOf(Row, Index);
+            Targets[Index] = Target.Text(Megabytes(Row));
+            // The figure the target holds the control's against: by default QTextEdit's.
+            const TCell *Base = &Cells[sTextEdit];
+            if (Target.Kind == TTarget::OverFloor)
+                Base = &ATable[rFloor][Kind];
+            else if (Target.Kind == TTarget::OverRaw || Target.Kind == TTarget::AboveRaw)
+                Base = &Cells[sRaw];
+            else if (Target.Kind == TTarget::OverEditor)
+                Base = &Cells[sEditor];
+            const double Value = MedianOf(Cell), BaseValue = MedianOf(*Base);
+            const bool Comparable = Known(Cell) && Known(*Base) && BaseValue > 0;
+            double Measure = Value;
+            if (Target.Kind == TTarget::AboveRaw) {
+                Measure = Value - BaseValue;
+                Against[Index] = Comparable ? QStringLiteral("%1%2").arg(Measure >= 0 ? "+" : "")
+                                                  .arg(Megabytes(Row) ? QString::number(Measure, 'f', 0)
+                                                                      : Milliseconds(Measure))
+                                            : QStringLiteral("-");
+            } else {
+                const double Ratio = Comparable ? Value / BaseValue : 0;
+                Against[Index] = Comparable ? QString::number(Ratio, 'f', 2) : QStringLiteral("-");
+                if (Target.IsRatio())
+                    Measure = Ratio;
+            }
             if (Target.Kind == TTarget::None)
                 Verdicts[Index] = QStringLiteral("-");
             else if (Failed(Cell))
                 Verdicts[Index] = QStringLiteral("MISSED");
-            else if (!Known || (Target.Kind == TTarget::Ratio && Base <= 0))
+            else if (!Known(Cell) || (Target.Kind != TTarget::Absolute && !Comparable))
                 Verdicts[Index] = QStringLiteral("?");
             else
-                Verdicts[Index] = (Target.Kind == TTarget::Ratio ? Ratio : Value) <= Target.Value
-                                      ? QStringLiteral("MET") : QStringLiteral("MISSED");
+                Verdicts[Index] = Measure <= Target.Value ? QStringLiteral("MET") : QStringLiteral("MISSED");
         }
-        Print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7  %8 %9").arg(QString::fromLatin1(RowNames[Row]), -33)
+        const QString Target = Targets[0] == Targets[1] ? Targets[0]
+                                                        : QStringLiteral("%1 / %2").arg(Targets[0], Targets[1]);
+        Print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7  %8 %9").arg(QString::fromLatin1(RowNames[Row]), -36)
                   .arg(CellText(Row, Cells[sTextEdit]), 10).arg(CellText(Row, Cells[sRaw]), 10)
                   .arg(CellText(Row, Cells[sEditor]), 13).arg(CellText(Row, Cells[sHtmlEdit]), 10)
-                  .arg(Ratios[0], 12).arg(Ratios[1], 12).arg(Target.Text(Megabytes(Row)), -20)
+                  .arg(Against[0], 10).arg(Against[1], 10).arg(Target, -44)
                   .arg(QStringLiteral("%1 / %2").arg(Verdicts[0], Verdicts[1])));
     }
 }
@@ -312,6 +432,7 @@ QStringList TSideBySide::Run()
                          "raw engine formatting deadline %3 s")
               .arg(FOptions.Runs).arg(qMax(1, FOptions.Runs - 2)).arg(Seconds(FOptions.RawDeadline)));
     PrintLoadAverage();
+    MeasureStartUp();
     QVector<qint64> Sizes{100 * KB, 1 * MB};
     if (FOptions.Large)
         Sizes << 10 * MB;

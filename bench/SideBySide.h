@@ -20,12 +20,16 @@ struct TSideOptions
     int KeyDeadline = 10000;     // ms one key press may take
 };
 
-// Measures, for each document size, Qt's QTextEdit, the bare engine in a shown view, and the
-// two controls (TZoHTMLEditor, THtmlEdit) shown in windows of the same size, doing the same
-// jobs: load and lay out, serialise, select all and format, refresh the tool bar's states with
-// everything selected, type a key with the state tracking on, and the memory of the whole
-// process tree with the document loaded. Prints one table per size with medians, each
-// control's ratio over QTextEdit and the target each figure should meet. A missed target is
+// Measures, first, each subject's start-up to an editable document; then, for each document
+// size, Qt's QTextEdit, the bare engine in a shown view, and the two controls (TZoHTMLEditor,
+// THtmlEdit) shown in windows of the same size, doing the same jobs: load and lay out,
+// serialise, the floor of formatting everything (one style given to the whole body and the
+// layout forced, in the subject's own page), select all and format, refresh the tool bar's
+// states with everything selected, type a key with the state tracking on (and the time the
+// agent's own handlers spent per key, as the agent counts it in the page), and the memory of
+// the whole process tree with the document loaded and typed into. Prints one table per size
+// with medians, each control's figure against the base its target names (QTextEdit, its own
+// floor, the raw engine, the other control) and the target (MET/MISSED). A missed target is
 // reported, not failed; a control raising an error or a result that does not show in the
 // document is a failure.
 class TSideBySide
@@ -42,7 +46,8 @@ public:
 
 private:
     enum TSubject { sTextEdit, sRaw, sEditor, sHtmlEdit, SubjectCount };
-    enum TRow { rLoad, rSerialise, rBold, rCenter, rList, rState, rTyping, rResident, rProportional, RowCount };
+    enum TRow { rLoad, rSerialise, rFloor, rBold, rCenter, rList, rState, rTyping, rOwnCost, rResident,
+                rProportional, RowCount };
     // The figures of one subject for one operation.
     struct TCell
     {
@@ -58,7 +63,10 @@ private:
     void MeasureSubject(TSubject AKind, qint64 ASize, TTable &ATable);
     void MeasureFormat(std::unique_ptr<TSideSubject> &ASubject, TSubject AKind, int ACommand, TCell &ACell,
                        const QString &AWhat);
-    void MeasureTyping(TSideSubject &ASubject, TCell &ACell);
+    void MeasureFloor(TSideSubject &ASubject, TCell &ACell);
+    void MeasureTyping(TSideSubject &ASubject, TCell &ACell, TCell &AOwnCost);
+    // Each subject's start-up to an editable document, as a table of its own.
+    void MeasureStartUp();
     void PrintTable(qint64 ASize, const TTable &ATable) const;
     void Check(bool ACondition, const QString &AWhat);
 

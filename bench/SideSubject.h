@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // The formatting commands compared: one inline command and two block commands.
 enum class TSideCommand { Bold, JustifyCenter, InsertUnorderedList };
@@ -50,6 +51,15 @@ public:
     // renderer stuck in a command that blew its deadline would hold a core for minutes: the
     // runner ends it (a child of this process) and makes the subject afresh.
     virtual qint64 RendererPid() const { return 0; }
+    // Runs AScript in the isolated world of the subject's page and puts its value into AValue;
+    // false when the subject has no page (Qt's own rich text). Used for what only a page has:
+    // the floor of restyling the whole body, and the agent's own cost counters.
+    virtual bool RunPageScript(const QString &AScript, QVariant *AValue)
+    {
+        Q_UNUSED(AScript)
+        Q_UNUSED(AValue)
+        return false;
+    }
 };
 
 namespace SideScripts {
@@ -133,6 +143,38 @@ inline QString Coverage(TSideCommand ACommand)
         " }"
         " return all ? hit / all : 0;"
         "})()").arg(Test);
+}
+
+// Script: the floor of select-all formatting, one style given to the whole body and the layout
+// that follows forced, the least any formatting of everything costs the engine. The body's own
+// style attribute is kept for RestoreBody.
+inline QString RestyleBody()
+{
+    return QStringLiteral(
+        "(function() {"
+        " const b = document.body;"
+        " window.__benchBodyStyle = b.getAttribute('style');"
+        " b.style.fontWeight = 'bold';"
+        " return b.offsetHeight;"
+        "})()");
+}
+
+// Script: the body's style attribute as it was before RestyleBody.
+inline QString RestoreBody()
+{
+    return QStringLiteral(
+        "(function() {"
+        " const b = document.body, old = window.__benchBodyStyle;"
+        " if (old === null || old === undefined) b.removeAttribute('style'); else b.setAttribute('style', old);"
+        " return true;"
+        "})()");
+}
+
+// Script: the agent's own cost counters, [milliseconds spent in its handlers of the user's
+// input, input events handled], or null in a page without the agent.
+inline QString OwnCosts()
+{
+    return QStringLiteral("(window.__zo && window.__zo.costs) ? [window.__zo.costs.time, window.__zo.costs.inputs] : null");
 }
 
 } // namespace SideScripts

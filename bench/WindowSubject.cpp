@@ -73,6 +73,12 @@ qint64 TWindowSubject::RendererPid() const
     return Page()->renderProcessPid();
 }
 
+bool TWindowSubject::RunPageScript(const QString &AScript, QVariant *AValue)
+{
+    *AValue = Evaluate(AScript);
+    return true;
+}
+
 QWidget *TWindowSubject::KeyTarget() const
 {
     Page();

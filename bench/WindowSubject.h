@@ -32,6 +32,7 @@ public:
     void FocusDocument();
     // The process id of the renderer behind the control's page.
     qint64 RendererPid() const override;
+    bool RunPageScript(const QString &AScript, QVariant *AValue) override;
     // The widget that takes the document's key presses.
     QWidget *KeyTarget() const;
     // Runs the event loop until the document shows the ATyped characters 'x' before its

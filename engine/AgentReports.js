@@ -5,7 +5,7 @@
   'use strict';
   const TOKEN = agent.config.token;
   const journal = agent.journal;
-  const { selectRange, ops } = agent.transport;
+  const { selectRange, currentRange, ops } = agent.transport;
   const commandStates = agent.format.commandStates;
 
   // Timers do not run in a page whose own scripts are off, so every change is reported at once;
@@ -20,20 +20,82 @@
   // the flags are "m" when the document differs from its saved state ("-" otherwise) and "s"
   // when the selection moved.
   let reportNumber = 0;
-  function notify(selectionMoved) {
-    ++reportNumber;
-    let states = '';
-    if (document.designMode === 'on' && document.body) {
-      try {
-        states = ' ' + commandStates(COMMON_STATES).map((on) => (on ? '1' : '0')).join('');
-      } catch (e) {
-        states = '';
-      }
+  // The states a report of the user's own input last carried, and what they were computed for:
+  // the selection's points, the document's shape (the journal's count of changes other than text
+  // typed into text nodes) and the design mode. A key press reports twice (its input, then the
+  // selection's move), and text typed into a text node moves no element and changes no style, so
+  // with the caret still in the same text node, past its first character, the states are those
+  // of the last report and need not be asked again. Anything else asks again, and so does every
+  // report after an operation of the C++ side (a command may leave a pending style at the caret
+  // that no change of the document shows).
+  let lastStates = null;
+  function samePlace(a, range) {
+    if (a.sc === range.startContainer && a.so === range.startOffset &&
+        a.ec === range.endContainer && a.eo === range.endOffset) return true;
+    // A caret moved within one text node, not to or from the node's start, where the engine
+    // takes the style of what comes before.
+    return a.collapsed && range.collapsed && a.sc === range.startContainer && a.sc.nodeType === 3 &&
+      a.so > 0 && range.startOffset > 0;
+  }
+  function statesText(reuse) {
+    if (document.designMode !== 'on' || !document.body) {
+      lastStates = null;
+      return '';
     }
+    const range = currentRange();
+    const shape = journal.shape();
+    if (reuse && range && lastStates && lastStates.shape === shape && samePlace(lastStates, range))
+      return lastStates.text;
+    let text;
+    try {
+      text = ' ' + commandStates(COMMON_STATES).map((on) => (on ? '1' : '0')).join('');
+    } catch (e) {
+      lastStates = null;
+      return '';
+    }
+    lastStates = reuse && range ? { sc: range.startContainer, so: range.startOffset, ec: range.endContainer,
+                                    eo: range.endOffset, collapsed: range.collapsed, shape, text } : null;
+    return text;
+  }
+  // The selection a report of typed text already told of as moved, with the document's version
+  // then. A report through the console costs the page more than all the rest of a key press, and
+  // the engine announces the caret's move after the input: that announcement, finding the
+  // selection and the document as reported, needs no report of its own.
+  let toldSelection = null;
+  // AReuse: the report follows the user's own input or a move of the selection, not an operation.
+  function notify(selectionMoved, reuse) {
+    ++reportNumber;
+    const states = statesText(reuse === true);
     const flags = (journal.modified() ? 'm' : '-') + (selectionMoved === true ? 's' : '-');
+    toldSelection = null;
     console.log(TOKEN + 'state ' + reportNumber + ' ' + journal.version() + ' ' + flags + states);
   }
-  const onSelectionChange = () => notify(true);
+  function alreadyTold() {
+    const told = toldSelection;
+    toldSelection = null;
+    const range = currentRange();
+    return !!told && !!range && told.version === journal.version() && told.sc === range.startContainer &&
+      told.so === range.startOffset && told.ec === range.endContainer && told.eo === range.endOffset;
+  }
+
+  // What the agent's own handling of the user's input costs inside the page: the milliseconds its
+  // handlers of keys, input and selection changes took, and the input events among them. The
+  // benchmark reads them (window.__zo.costs) to tell the agent's share of a key press from the
+  // engine's.
+  const costs = { time: 0, inputs: 0 };
+  function timed(handler) {
+    return (e) => {
+      const start = performance.now();
+      try {
+        handler(e);
+      } finally {
+        costs.time += performance.now() - start;
+      }
+    };
+  }
+  const onSelectionChange = timed(() => {
+    if (!alreadyTold()) notify(true, true);
+  });
 
   // In design mode a click on a picture selects it as an object, as the old engine did.
   function onMouseDown(e) {
@@ -48,7 +110,7 @@
     }
   }
   // The keyboard's undo and redo go to the agent's history, never to the engine's own.
-  function onKeyDown(e) {
+  const onKeyDown = timed((e) => {
     if (!(e.ctrlKey || e.metaKey) || e.altKey || !e.key) return;
     const key = e.key.toLowerCase();
     const undo = key === 'z' && !e.shiftKey;
@@ -59,9 +121,22 @@
     e.preventDefault();
     if (undo) journal.undo(); else journal.redo();
     notify();
-  }
-  function onBeforeInput(e) { journal.beforeInput(e); }
-  function onInput(e) { journal.input(e); notify(); }
+  });
+  const onBeforeInput = timed((e) => journal.beforeInput(e));
+  const onInput = timed((e) => {
+    ++costs.inputs;
+    // Only text typed may keep the states; any other input (a format of the engine's own key,
+    // a paste) asks again.
+    // Typed text moved the caret as well: its report says so, and the engine's announcement of
+    // the move that follows is not reported again.
+    const typed = journal.input(e);
+    notify(typed, typed);
+    const range = typed ? currentRange() : null;
+    if (range) {
+      toldSelection = { sc: range.startContainer, so: range.startOffset, ec: range.endContainer,
+                        eo: range.endOffset, version: journal.version() };
+    }
+  });
   // Dropped files must not replace the document.
   function onDrop(e) {
     if (e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files.length > 0) e.preventDefault();
@@ -121,6 +196,7 @@
 
   const layoutLimited = () => !!layoutSheet && !layoutSheet.disabled;
   agent.reports = { notify: () => notify(false), number: () => reportNumber, install, onParsed, wholeLayout,
-                    layoutLimited };
+                    layoutLimited, costs };
+  window.__zo.costs = costs;
   install();
 })(__zoAgent);

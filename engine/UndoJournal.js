@@ -5,10 +5,14 @@
   // The engine keeps its own history as well, but it knows nothing of the formatting the agent does
   // by itself; mixing the two would revert the wrong edit. So every edit, the engine's and the
   // agent's, is recorded here and the engine's own Undo is never used.
-  const LIMIT = 100;
-  // Each recorded change holds on to the nodes it touched; the oldest edits are dropped once the
-  // history holds this many changes (a select-all edit of ten megabytes makes about 600000).
-  const RECORD_LIMIT = 2000000;
+  // The history's bounds: its entries, the changes they recorded, and the bytes those changes
+  // hold on to as recordBytes estimates them (old texts and attribute values, the content of
+  // removed nodes). Each recorded change holds on to the nodes it touched (a select-all edit of
+  // ten megabytes makes about 600000 changes); a history of large edits is bounded by what it
+  // holds, not by how many edits it has. The oldest entries go first; the newest always stays.
+  const DEFAULT_LIMITS = { entries: 100, records: 2000000, bytes: 128 * 1024 * 1024 };
+  // What one recorded change or node costs beside its text: the record, its lists, the node.
+  const RECORD_BYTES = 100;
   const OPTIONS = { childList: true, attributes: true, characterData: true, subtree: true,
                     attributeOldValue: true, characterDataOldValue: true };
   // Typing of one kind continues the previous edit while the caret stays where it left off.
@@ -35,6 +39,35 @@
       sel.addRange(range);
     } catch (e) {
       // An offset past the end of a node: the selection stays where the DOM left it.
+    }
+  }
+
+  // The bytes the records hold on to beyond the live document, estimated: strings count two bytes
+  // a character; a removed element counts its text and its elements. A node that is in the
+  // document again (moved: the blocks a list takes in) holds nothing beyond it and is not walked.
+  // Costs no more than the edit that made the records.
+  function nodeBytes(node) {
+    if (node.isConnected) return RECORD_BYTES;
+    if (node.nodeType !== 1) return RECORD_BYTES + 2 * (node.nodeValue ? node.nodeValue.length : 0);
+    return 2 * node.textContent.length + RECORD_BYTES * (1 + node.getElementsByTagName('*').length);
+  }
+  function recordBytes(r) {
+    let bytes = RECORD_BYTES + (r.oldValue ? 2 * r.oldValue.length : 0);
+    if (r.type === 'childList') for (const node of r.removedNodes) bytes += nodeBytes(node);
+    return bytes;
+  }
+  // Appends the records to the entry's. A text change right after another change of the same
+  // text node adds nothing that reverting needs: reverting sets the older one's old text, and
+  // replaying reads the newest text while reverting. Typing into one text node so keeps one
+  // record, not one copy of the node's text for every key.
+  function append(entry, records) {
+    const list = entry.records;
+    for (const r of records) {
+      const last = list.length > 0 ? list[list.length - 1] : null;
+      if (last && r.type === 'characterData' && last.type === 'characterData' && last.target === r.target)
+        continue;
+      list.push(r);
+      entry.bytes += recordBytes(r);
     }
   }
 
@@ -252,6 +285,7 @@
   function createJournal() {
     const undoStack = [];
     const redoStack = [];
+    const limits = Object.assign({}, DEFAULT_LIMITS);
     let observer = null;
     let agentEdit = false;
     // The records an edit of the agent has so far, taken from the observer before a checked pass,
@@ -262,6 +296,10 @@
     let pendingOrder = null;
     // Counts every change of the document the history saw, so that answers about it can be kept.
     let version = 0;
+    // Counts the changes that may have moved an element or changed an attribute: all but text
+    // changed inside text nodes. What depends on the elements alone (the command states) holds
+    // while it stays.
+    let shape = 0;
     // Every entry has a number; the document is as it was saved while the entry on top of the
     // history is the one that was on top then (0: none). A change that cannot be undone makes the
     // saved state unreachable (-1) until the next save.
@@ -276,6 +314,7 @@
     // exactly, so the history starts again.
     function forget(clean) {
       ++version;
+      ++shape;
       undoStack.length = 0;
       redoStack.length = 0;
       baseEntry = 0;
@@ -287,23 +326,34 @@
     function push(kind, records, before, after, places, orderBefore) {
       if (records.length === 0) return;
       ++version;
+      for (const r of records) {
+        if (r.type !== 'characterData') { ++shape; break; }
+      }
       redoStack.length = 0;
       const top = undoStack[undoStack.length - 1];
       if (top && TYPING.has(kind) && top.kind === kind && top.open && samePoint(top.after, before)) {
-        for (const r of records) top.records.push(r);
+        append(top, records);
         top.after = after;
         if (top.orderBefore && orderBefore)
           for (const [e, o] of orderBefore) if (!top.orderBefore.has(e)) top.orderBefore.set(e, o);
-        return;
+      } else {
+        if (top) top.open = false;
+        const entry = { id: nextEntry++, kind, records: [], bytes: 0, before, after, open: TYPING.has(kind),
+                        values: [], places, orderBefore: orderBefore || null, orderAfter: null };
+        append(entry, records);
+        undoStack.push(entry);
       }
-      if (top) top.open = false;
-      undoStack.push({ id: nextEntry++, kind, records, before, after, open: TYPING.has(kind), values: [], places,
-                       orderBefore: orderBefore || null, orderAfter: null });
-      let total = 0;
-      for (const e of undoStack) total += e.records.length;
-      while (undoStack.length > LIMIT || (undoStack.length > 1 && total > RECORD_LIMIT)) {
+      trim();
+    }
+    // Drops the oldest entries while the history is over one of its bounds.
+    function trim() {
+      let total = 0, bytes = 0;
+      for (const e of undoStack) { total += e.records.length; bytes += e.bytes; }
+      while (undoStack.length > limits.entries ||
+             (undoStack.length > 1 && (total > limits.records || bytes > limits.bytes))) {
         const dropped = undoStack.shift();
         total -= dropped.records.length;
+        bytes -= dropped.bytes;
         baseEntry = dropped.id;
       }
     }
@@ -395,16 +445,35 @@
         }
         takeStray();
         pendingBefore = selectionPoints();
-        pendingOrder = attributeOrder(pendingBefore);
+        // Typing that goes on where the open entry left off keeps that entry, whose noted order
+        // already covers the caret's elements: no walk per key.
+        const top = undoStack[undoStack.length - 1];
+        const continued = top && top.open && TYPING.has(e.inputType) && top.kind === e.inputType &&
+          samePoint(top.after, pendingBefore);
+        pendingOrder = continued ? null : attributeOrder(pendingBefore);
       },
+      // Records the user's edit; true when it was text typed into text nodes and nothing else.
       input(e) {
-        if (!observer || agentEdit) return;
+        if (!observer || agentEdit) return false;
         const records = observer.takeRecords();
-        push(e.inputType || 'edit', records, pendingBefore, selectionPoints(), null, pendingOrder);
+        const kind = e.inputType || 'edit';
+        const shapeBefore = shape;
+        push(kind, records, pendingBefore, selectionPoints(), null, pendingOrder);
         pendingBefore = null;
         pendingOrder = null;
+        return TYPING.has(kind) && shape === shapeBefore;
       },
       version: () => version,
+      shape: () => shape,
+      // The bounds of the history (entries, records, bytes), which may be changed; a change
+      // applies from the next edit on.
+      limits,
+      // What the history holds: its entries that can be undone, their records and their bytes.
+      size() {
+        let records = 0, bytes = 0;
+        for (const e of undoStack) { records += e.records.length; bytes += e.bytes; }
+        return { entries: undoStack.length, records, bytes };
+      },
       // Whether the document differs from the state it was loaded or last saved in; an undo back
       // to that state counts as unmodified.
       modified: () => savedEntry !== topEntry(),
@@ -426,6 +495,7 @@
         if (!edit) return false;
         edit.open = false;
         ++version;
+        ++shape;
         revert(edit);
         observer.takeRecords();
         restoreSelection(edit.before);
@@ -438,6 +508,7 @@
         const edit = redoStack.pop();
         if (!edit) return false;
         ++version;
+        ++shape;
         replay(edit);
         observer.takeRecords();
         restoreSelection(edit.after);

@@ -235,6 +235,65 @@ private slots:
         QCOMPARE(Body(), QStringLiteral("<p>replaced</p>"));
     }
 
+    void aLongHistoryIsBoundedByWhatItHolds()
+    {
+        // Edits that each hold on to much text: the history keeps the newest of them within its
+        // bound of bytes, whatever their number, and what it keeps reverts and replays exactly.
+        Load(QStringLiteral("<p>start</p>"));
+        const int Bound = 400000;
+        Evaluate(FBrowser.get(), QStringLiteral("window.__zo.modules.journal.limits.bytes = %1").arg(Bound));
+        const auto Held = [this](const char *AWhat) {
+            return Evaluate(FBrowser.get(), QStringLiteral("window.__zo.modules.journal.size().%1")
+                                                .arg(QLatin1String(AWhat))).toInt();
+        };
+        QStringList States{Body()};
+        const int Edits = 30;
+        for (int Edit = 0; Edit < Edits; ++Edit) {
+            Doc()->body()->setInnerHTML(QStringLiteral("<p>%1</p>").arg(QString(20000, QChar(u'a' + Edit % 26))));
+            States << Body();
+            QVERIFY2(Held("bytes") <= Bound, qPrintable(QString::number(Held("bytes"))));
+        }
+        const int Kept = Held("entries");
+        QVERIFY2(Kept >= 5 && Kept < Edits, qPrintable(QString::number(Kept)));
+        for (int Step = 1; Step <= Kept; ++Step) {
+            QVERIFY(Undo());
+            QCOMPARE(Body(), States.at(Edits - Step));
+        }
+        QVERIFY(!Undo());
+        QCOMPARE(Body(), States.at(Edits - Kept));
+        for (int Step = Kept - 1; Step >= 0; --Step) {
+            QVERIFY(Redo());
+            QCOMPARE(Body(), States.at(Edits - Step));
+        }
+
+        // An edit that holds more than the bound alone is still kept, as the only one.
+        Doc()->body()->setInnerHTML(QStringLiteral("<p>%1</p>").arg(QString(250000, QLatin1Char('y'))));
+        const QString Large = Body();
+        Doc()->body()->setInnerHTML(QStringLiteral("<p>small</p>"));
+        QCOMPARE(Held("entries"), 1);
+        QVERIFY(Undo());
+        QCOMPARE(Body(), Large);
+        QVERIFY(!Undo());
+    }
+
+    void typingIntoOneTextKeepsOneRecord()
+    {
+        // Every key press changes the same text node; the history holds one change for all of
+        // them (not one copy of the text per key), and undo still gives back the text exactly.
+        Load(QStringLiteral("<p>%1</p>").arg(QString(5000, QLatin1Char('t'))));
+        const QString Start = Body();
+        QVERIFY(PlaceCaretAfter(FBrowser.get(), QString(5000, QLatin1Char('t'))));
+        Type(QStringLiteral("abcdefghij"), QStringLiteral("tabcdefghij"));
+        const QString Typed = Body();
+        const QVariantMap Size = Evaluate(FBrowser.get(), QStringLiteral("window.__zo.modules.journal.size()")).toMap();
+        QCOMPARE(Size.value(QStringLiteral("entries")).toInt(), 1);
+        QCOMPARE(Size.value(QStringLiteral("records")).toInt(), 1);
+        QVERIFY(Undo());
+        QCOMPARE(Body(), Start);
+        QVERIFY(Redo());
+        QCOMPARE(Body(), Typed);
+    }
+
     void loadingIsNotAnEdit()
     {
         Load(QStringLiteral("<p>loaded</p>"));
