@@ -325,6 +325,8 @@ void TPageTransport::WaitForLoad()
     bool Ended = false;
     bool Cancelled = false;
     bool WasModified = false;
+    // Only a cancel asked for while this load waits stops it.
+    FCancelRequested = false;
     {
         const TWaitingCall Waiting(FCallDepth);
         // Input is held back: a key typed now belongs to the document that is on its way. The
@@ -343,9 +345,9 @@ void TPageTransport::WaitForLoad()
             ReturnToDocumentBeforeLoad(Wait);
             Ended = !Loading();
         }
+        // The load is over either way: the Escape key no longer asks for a cancel in calls.
         FCancelRequested = false;
-        if (Cancelled)
-            FCancellable = false;
+        FCancellable = false;
     }
     if (Cancelled && Ended) {
         // The document is as it was before the load, unsaved changes included (the restore
