@@ -10,11 +10,11 @@
 #include "engine/WebBrowser.h"
 
 #include <QBuffer>
-#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 

@@ -228,7 +228,6 @@ void TPageTransport::KeepForCancel(bool AMarkup)
     FBeforeLoad.Copy.Html = Copy.value(QStringLiteral("html")).toString();
     FBeforeLoad.Copy.DesignMode = Copy.value(QStringLiteral("design")).toBool();
     FBeforeLoad.Copy.Taken = QTime::currentTime();
-    FBeforeLoad.Modified = FModified;
     FBeforeLoad.Copy.Modified = FModified;
 }
 
@@ -280,8 +279,8 @@ void TPageTransport::ReturnToKept()
     Call(TAgentOp::Close);
     if (Before.Kept)
         Call(TAgentOp::SetDesignMode, {Before.Copy.DesignMode ? QStringLiteral("On") : QStringLiteral("Off")});
-    if (Before.Modified != FModified)
-        SetModified(Before.Modified);
+    if (Before.Copy.Modified != FModified)
+        SetModified(Before.Copy.Modified);
 }
 
 void TPageTransport::EndCancellable()

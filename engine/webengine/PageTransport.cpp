@@ -270,7 +270,7 @@ void TPageTransport::OnLoadFinished(const QUrl &AURL, bool AOk)
     if (AURL != TEngineProfile::BlankURL()) {
         FBeforeLoad = TBeforeLoad();
         FCancellable = false;
-        if (FRetiredURL.isValid() && FRetiredURL != FDocumentURL)
+        if (FRetiredURL.isValid())
             TEngineProfile::WithdrawDocument(FRetiredURL);
         FRetiredURL = QUrl();
     }
@@ -341,7 +341,7 @@ void TPageTransport::WaitForLoad()
         // A load that ended as the key came stays.
         if (FCancelRequested && Loading()) {
             Cancelled = true;
-            WasModified = FBeforeLoad.Kept && FBeforeLoad.Modified;
+            WasModified = FBeforeLoad.Kept && FBeforeLoad.Copy.Modified;
             ReturnToDocumentBeforeLoad(Wait);
             Ended = !Loading();
         }

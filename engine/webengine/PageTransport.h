@@ -220,8 +220,7 @@ private:
     {
         bool Kept = false;
         QUrl URL;
-        TRecoveryCopy Copy;
-        bool Modified = false;
+        TRecoveryCopy Copy; // its Modified: the document's unsaved mark then
     } FBeforeLoad;
     bool FCancelRequested = false;
     bool FCancellable = false; // a load in steps is under way: the Escape key asks for a cancel
