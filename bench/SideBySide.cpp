@@ -27,7 +27,7 @@ const char *const SubjectNames[] = {"QTextEdit", "raw engine", "TZoHTMLEditor", 
 
 const char *const RowNames[] = {"load and lay out",
                                 "serialise",
-                                "floor: whole body restyled + layout",
+                                "floor: select all + body restyled + layout",
                                 "select all + Bold",
                                 "select all + JustifyCenter",
                                 "select all + InsertUnorderedList",
@@ -112,6 +112,7 @@ void TSideBySide::MeasureFormat(std::unique_ptr<TSideSubject> &ASubject, TSubjec
                                 TCell &ACell, const QString &AWhat)
 {
     const TSideCommand Command = Commands[ACommand];
+    StartUnselected(*ASubject);
     bool Finished = false;
     const double Elapsed = Time([&] { Finished = ASubject->SelectAllAndFormat(Command, FOptions.RawDeadline); });
     if (!Finished) {
@@ -132,8 +133,16 @@ void TSideBySide::MeasureFormat(std::unique_ptr<TSideSubject> &ASubject, TSubjec
     ASubject->Settle();
 }
 
+void TSideBySide::StartUnselected(TSideSubject &ASubject)
+{
+    QVariant Collapsed;
+    ASubject.RunPageScript(SideScripts::CollapseSelection(), &Collapsed);
+    ASubject.Settle();
+}
+
 void TSideBySide::MeasureFloor(TSideSubject &ASubject, TCell &ACell)
 {
+    StartUnselected(ASubject);
     QVariant Height;
     const double Elapsed = Time([&] { ASubject.RunPageScript(SideScripts::RestyleBody(), &Height); });
     if (!Height.isValid())

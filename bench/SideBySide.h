@@ -63,6 +63,8 @@ private:
     void MeasureSubject(TSubject AKind, qint64 ASize, TTable &ATable);
     void MeasureFormat(std::unique_ptr<TSideSubject> &ASubject, TSubject AKind, int ACommand, TCell &ACell,
                        const QString &AWhat);
+    // Nothing selected and the page settled: the start of every select-all measurement.
+    void StartUnselected(TSideSubject &ASubject);
     void MeasureFloor(TSideSubject &ASubject, TCell &ACell);
     void MeasureTyping(TSideSubject &ASubject, TCell &ACell, TCell &AOwnCost);
     // Each subject's start-up to an editable document, as a table of its own.

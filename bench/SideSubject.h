@@ -145,18 +145,27 @@ inline QString Coverage(TSideCommand ACommand)
         "})()").arg(Test);
 }
 
-// Script: the floor of select-all formatting, one style given to the whole body and the layout
-// that follows forced, the least any formatting of everything costs the engine. The body's own
-// style attribute is kept for RestoreBody.
+// Script: the floor of select-all formatting, timed from the same start as the commands (the
+// document loaded and settled, nothing selected): everything selected the engine's own way, one
+// style given to the whole body and the layout that follows forced; the least any select-all
+// formatting costs the engine. The body's own style attribute is kept for RestoreBody.
 inline QString RestyleBody()
 {
     return QStringLiteral(
         "(function() {"
         " const b = document.body;"
         " window.__benchBodyStyle = b.getAttribute('style');"
+        " getSelection().selectAllChildren(b);"
         " b.style.fontWeight = 'bold';"
         " return b.offsetHeight;"
         "})()");
+}
+
+// Script: nothing selected, the caret at the start of the body: where every select-all
+// measurement starts, so that each also pays for the selection it makes.
+inline QString CollapseSelection()
+{
+    return QStringLiteral("(function() { getSelection().collapse(document.body, 0); return true; })()");
 }
 
 // Script: the body's style attribute as it was before RestyleBody.

@@ -179,11 +179,13 @@
 
   // ---- Writing ----------------------------------------------------------------------------------
 
+  // The content goes before the element in batches: one change for the history each, as moveInto.
   function unwrap(element) {
-    const parent = element.parentNode;
-    if (!parent) return;
-    while (element.firstChild) parent.insertBefore(element.firstChild, element);
-    parent.removeChild(element);
+    if (!element.parentNode) return;
+    const children = Array.from(element.childNodes);
+    if (children.length === 1) element.parentNode.insertBefore(children[0], element);
+    else for (let i = 0; i < children.length; i += 4096) element.before(...children.slice(i, i + 4096));
+    element.remove();
   }
   // Drops an element that no longer does anything: a span or font without attributes, or an
   // element whose last style declaration was removed.
@@ -326,11 +328,18 @@
       group = { parent: top.parentNode, nodes: [top] };
       groups.push(group);
     }
+    // A wrapper takes the place of a single node, then the node; several move in at once. Either
+    // way the undo history keeps two or three records for a wrapper, not two for every node.
     const wrappers = [];
     for (const g of groups) {
       const wrapper = make();
-      g.parent.insertBefore(wrapper, g.nodes[0]);
-      for (const node of g.nodes) wrapper.appendChild(node);
+      if (g.nodes.length === 1) {
+        g.parent.replaceChild(wrapper, g.nodes[0]);
+        wrapper.appendChild(g.nodes[0]);
+      } else {
+        g.parent.insertBefore(wrapper, g.nodes[0]);
+        zf.moveInto(wrapper, g.nodes);
+      }
       wrappers.push(wrapper);
     }
     return wrappers;

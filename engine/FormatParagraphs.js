@@ -66,9 +66,7 @@
     }
     return nodes;
   }
-  function moveInto(target, nodes) {
-    for (const n of nodes) target.appendChild(n);
-  }
+  const moveInto = zf.moveInto;
   // A part the user cannot edit ends the paragraphs on either side of it and is none itself.
   const isLocked = (node) => node.nodeType === 1 && node.getAttribute('contenteditable') === 'false';
   // Inline content that ends without a line break runs on into whatever inline content follows.

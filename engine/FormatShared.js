@@ -3,6 +3,7 @@
 // how the inline commands read their values.
 (function (agent) {
   'use strict';
+  const MOVE_BATCH = 4096;
   agent.format = {
     commands: {},
     states: {},
@@ -15,6 +16,13 @@
       'TD', 'TFOOT', 'TH', 'THEAD', 'TR', 'UL', 'XMP', 'PLAINTEXT', 'COLGROUP', 'COL'],
     // Text that white space collapsing leaves empty.
     COLLAPSIBLE: /^[ \t\n\r\f]*$/,
+    // Moves the nodes, in order, to the end of target. One call moves a batch of them: the engine
+    // then reports their arrival as one change (the undo history keeps one record for it, not one
+    // per node) and updates the tree once. The batches keep the argument lists within bounds.
+    moveInto(target, nodes) {
+      if (nodes.length === 1) { target.appendChild(nodes[0]); return; }
+      for (let i = 0; i < nodes.length; i += MOVE_BATCH) target.append(...nodes.slice(i, i + MOVE_BATCH));
+    },
     // A command's colour as the engine writes it (#rrggbb); null when it is none.
     colourOf(value) {
       const text = String(value === undefined || value === null ? '' : value).trim();
