@@ -53,8 +53,13 @@
       lastStates = null;
       return '';
     }
-    lastStates = reuse && range ? { sc: range.startContainer, so: range.startOffset, ec: range.endContainer,
-                                    eo: range.endOffset, collapsed: range.collapsed, shape, text } : null;
+    // A selection that is more than a caret has the states its content gives it, so those asked
+    // after an operation also serve the announcement of the selection's move that follows it (over
+    // a whole long document, asking costs a walk of all of it). A caret's may carry a style a
+    // command left pending, which only asking again shows.
+    const keep = !!range && (reuse || !range.collapsed);
+    lastStates = keep ? { sc: range.startContainer, so: range.startOffset, ec: range.endContainer,
+                          eo: range.endOffset, collapsed: range.collapsed, shape, text } : null;
     return text;
   }
   // The selection a report of typed text already told of as moved, with the document's version

@@ -51,9 +51,16 @@
     if (node.nodeType !== 1) return RECORD_BYTES + 2 * (node.nodeValue ? node.nodeValue.length : 0);
     return 2 * node.textContent.length + RECORD_BYTES * (1 + node.getElementsByTagName('*').length);
   }
+  // Every property of a record is a call into the engine, and a select-all edit has hundreds of
+  // thousands of records: each is read once, and the removed nodes by index.
   function recordBytes(r) {
-    let bytes = RECORD_BYTES + (r.oldValue ? 2 * r.oldValue.length : 0);
-    if (r.type === 'childList') for (const node of r.removedNodes) bytes += nodeBytes(node);
+    if (r.type !== 'childList') {
+      const old = r.oldValue;
+      return RECORD_BYTES + (old ? 2 * old.length : 0);
+    }
+    const removed = r.removedNodes;
+    let bytes = RECORD_BYTES;
+    for (let i = 0, n = removed.length; i < n; ++i) bytes += nodeBytes(removed[i]);
     return bytes;
   }
   // Appends the records to the entry's. A text change right after another change of the same
@@ -62,12 +69,15 @@
   // record, not one copy of the node's text for every key.
   function append(entry, records) {
     const list = entry.records;
+    let last = list.length > 0 ? list[list.length - 1] : null;
+    let lastText = !!last && last.type === 'characterData';
     for (const r of records) {
-      const last = list.length > 0 ? list[list.length - 1] : null;
-      if (last && r.type === 'characterData' && last.type === 'characterData' && last.target === r.target)
-        continue;
+      const text = r.type === 'characterData';
+      if (text && lastText && last.target === r.target) continue;
       list.push(r);
       entry.bytes += recordBytes(r);
+      last = r;
+      lastText = text;
     }
   }
 
