@@ -27,7 +27,7 @@ const char *const SubjectNames[] = {"QTextEdit", "raw engine", "TZoHTMLEditor", 
 
 const char *const RowNames[] = {"load and lay out",
                                 "serialise",
-                                "floor: select all + body restyled + layout",
+                                "floor: select all, restyle body, layout",
                                 "select all + Bold",
                                 "select all + JustifyCenter",
                                 "select all + InsertUnorderedList",
@@ -143,8 +143,11 @@ void TSideBySide::StartUnselected(TSideSubject &ASubject)
 void TSideBySide::MeasureFloor(TSideSubject &ASubject, TCell &ACell)
 {
     StartUnselected(ASubject);
-    QVariant Height;
-    const double Elapsed = Time([&] { ASubject.RunPageScript(SideScripts::RestyleBody(), &Height); });
+    QVariant Selected, Height;
+    const double Elapsed = Time([&] {
+        ASubject.RunPageScript(SideScripts::SelectAllBody(), &Selected);
+        ASubject.RunPageScript(SideScripts::RestyleBody(), &Height);
+    });
     if (!Height.isValid())
         return;
     ACell.Samples << Elapsed;

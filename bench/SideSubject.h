@@ -145,17 +145,27 @@ inline QString Coverage(TSideCommand ACommand)
         "})()").arg(Test);
 }
 
-// Script: the floor of select-all formatting, timed from the same start as the commands (the
-// document loaded and settled, nothing selected): everything selected the engine's own way, one
-// style given to the whole body and the layout that follows forced; the least any select-all
-// formatting costs the engine. The body's own style attribute is kept for RestoreBody.
+// Scripts: the floor of select-all formatting, timed from the same start as the commands (the
+// document loaded and settled, nothing selected) and, like them, in two steps the user sees one
+// after the other: everything selected the engine's own way and laid out (SelectAllBody), then
+// one style given to the whole body and the layout that follows forced (RestyleBody); the least
+// any select-all formatting costs the engine. The body's own style attribute is kept for
+// RestoreBody.
+inline QString SelectAllBody()
+{
+    return QStringLiteral(
+        "(function() {"
+        " getSelection().selectAllChildren(document.body);"
+        " return document.body.offsetHeight;"
+        "})()");
+}
+
 inline QString RestyleBody()
 {
     return QStringLiteral(
         "(function() {"
         " const b = document.body;"
         " window.__benchBodyStyle = b.getAttribute('style');"
-        " getSelection().selectAllChildren(b);"
         " b.style.fontWeight = 'bold';"
         " return b.offsetHeight;"
         "})()");
