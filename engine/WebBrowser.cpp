@@ -15,6 +15,9 @@ namespace {
 
 TEngineFactory GFactory;
 QString GResourceRoot = QStringLiteral("/");
+// A new renderer costs about a tenth of a second; from a megabyte on, a document's load takes
+// several times that, and the renderer would keep hundreds of megabytes after it.
+qint64 GOwnRendererSize = 1024 * 1024;
 QString GSpellCheckLanguage;
 QString GUserDictionary;
 const char DocumentWindowClass[] = "Internet Explorer_Server";
@@ -301,6 +304,16 @@ bool TWebBrowser::MayReadLocalFile(const QString &APath)
         return false;
     return GResourceRoot == QLatin1String("/") || Canonical == GResourceRoot
            || Canonical.startsWith(GResourceRoot + QLatin1Char('/'));
+}
+
+qint64 TWebBrowser::OwnRendererSize()
+{
+    return GOwnRendererSize;
+}
+
+void TWebBrowser::SetOwnRendererSize(qint64 ASize)
+{
+    GOwnRendererSize = qMax<qint64>(0, ASize);
 }
 
 void TWebBrowser::SetEngineFactory(TEngineFactory AFactory)
