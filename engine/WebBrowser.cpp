@@ -15,8 +15,11 @@ namespace {
 
 TEngineFactory GFactory;
 QString GResourceRoot = QStringLiteral("/");
-// A new renderer costs about a tenth of a second; from a megabyte on, a document's load takes
-// several times that, and the renderer would keep hundreds of megabytes after it.
+// A new renderer adds a tenth to a few tenths of a second to a load; from a megabyte on, a load
+// takes longer than that anyway, and a shared renderer would keep a few hundred megabytes of what
+// the earlier documents and their edits made it take (measured with 1 MB documents loaded and
+// formatted again and again: some 200 MB above a bare page's engine when shared, less than the
+// bare page with a renderer of their own).
 qint64 GOwnRendererSize = 1024 * 1024;
 QString GSpellCheckLanguage;
 QString GUserDictionary;

@@ -142,8 +142,8 @@ public:
     // loaded after it: the engine ends the renderer that held the documents before, and the
     // memory it kept for them goes with it (a renderer keeps what a document made it take long
     // after the document has gone). The size counts the bytes of a file or stream that the engine
-    // reads, or the characters of a document written into the page. 1 MB unless set; applies
-    // from the next load on, to every browser control.
+    // reads; for a document written into the page, the bytes its text takes in UTF-8. 1 MB
+    // (1,048,576 bytes) unless set; applies from the next load on, to every browser control.
     static qint64 OwnRendererSize();
     // Sets OwnRendererSize (at least 0: 0 gives every load a renderer of its own).
     static void SetOwnRendererSize(qint64 ASize);
