@@ -15,6 +15,12 @@ namespace {
 
 TEngineFactory GFactory;
 QString GResourceRoot = QStringLiteral("/");
+// A new renderer adds a tenth to a few tenths of a second to a load; from a megabyte on, a load
+// takes longer than that anyway, and a shared renderer would keep a few hundred megabytes of what
+// the earlier documents and their edits made it take (measured with 1 MB documents loaded and
+// formatted again and again: some 200 MB above a bare page's engine when shared, less than the
+// bare page with a renderer of their own).
+qint64 GOwnRendererSize = 1024 * 1024;
 QString GSpellCheckLanguage;
 QString GUserDictionary;
 const char DocumentWindowClass[] = "Internet Explorer_Server";
@@ -301,6 +307,16 @@ bool TWebBrowser::MayReadLocalFile(const QString &APath)
         return false;
     return GResourceRoot == QLatin1String("/") || Canonical == GResourceRoot
            || Canonical.startsWith(GResourceRoot + QLatin1Char('/'));
+}
+
+qint64 TWebBrowser::OwnRendererSize()
+{
+    return GOwnRendererSize;
+}
+
+void TWebBrowser::SetOwnRendererSize(qint64 ASize)
+{
+    GOwnRendererSize = qMax<qint64>(0, ASize);
 }
 
 void TWebBrowser::SetEngineFactory(TEngineFactory AFactory)

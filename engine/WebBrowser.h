@@ -138,6 +138,16 @@ public:
     // Whether a document may read the local file APath under the current root.
     static bool MayReadLocalFile(const QString &APath);
 
+    // From this size on, a document loads in a renderer process of its own, and so does the one
+    // loaded after it: the engine ends the renderer that held the documents before, and the
+    // memory it kept for them goes with it (a renderer keeps what a document made it take long
+    // after the document has gone). The size counts the bytes of a file or stream that the engine
+    // reads; for a document written into the page, the bytes its text takes in UTF-8. 1 MB
+    // (1,048,576 bytes) unless set; applies from the next load on, to every browser control.
+    static qint64 OwnRendererSize();
+    // Sets OwnRendererSize (at least 0: 0 gives every load a renderer of its own).
+    static void SetOwnRendererSize(qint64 ASize);
+
     // Makes browser controls created afterwards use AFactory's engine; null restores the real one.
     static void SetEngineFactory(TEngineFactory AFactory);
     // The class name of a window as the old platform named it: "Internet Explorer_Server" for

@@ -23,6 +23,18 @@ namespace {
 // A document is written into the page in pieces of this many UTF-16 units (2 MB).
 constexpr qsizetype WritePiece = 1024 * 1024;
 
+// The bytes AText takes in UTF-8, the size by which the engine decides on a renderer of its own.
+qint64 Utf8Size(QStringView AText)
+{
+    qint64 Size = 0;
+    for (const QChar Char : AText) {
+        const char16_t Unit = Char.unicode();
+        // Each half of a surrogate pair counts two of the pair's four bytes.
+        Size += Unit < 0x80 ? 1 : Unit < 0x800 || Char.isSurrogate() ? 2 : 3;
+    }
+    return Size;
+}
+
 // The unit starts the engine runtime with the application and stops it when the application
 // ends; errors from stopping are ignored.
 void FinalizeUnit()
@@ -175,6 +187,7 @@ void THtmlEdit::LoadFromStream(QIODevice *AHtmlStrem)
     // two pieces, when the document before it comes back.
     KeepDocumentForCancel(true);
     const auto End = qScopeGuard([this] { EndCancellableLoad(); });
+    PrepareForWrite(Utf8Size(Text), Name);
     CurrentDocument()->Invoke(QStringLiteral("close"), {});
     CurrentDocument()->Invoke(QStringLiteral("clear"), {});
     const bool Large = Text.size() > WritePiece;
@@ -195,6 +208,26 @@ void THtmlEdit::LoadFromStream(QIODevice *AHtmlStrem)
     } while (At < Text.size());
     if (Large)
         emit loadProgress(100);
+}
+
+void THtmlEdit::PrepareForWrite(qint64 ASize, const QString &AName)
+{
+    // A large document, and the one after it, is written into an empty page of a renderer of its
+    // own: the renderer that held the documents before ends, and the memory it kept with it. The
+    // document object (the commander's too) follows the new page; what the document held of this
+    // component's settings is given to it again. A cancel brings back the document before the
+    // load, design mode included, in a new page as well.
+    bool Renewed = false;
+    try {
+        Renewed = QueryInterface<IDispatch>(FHTMLDocument)->Invoke(QStringLiteral("prepareWrite"), {ASize}).toBool();
+    } catch (const EAbort &) {
+        SetCharSet(FCharSet);
+        throw EAbort::LoadCancelled(AName);
+    }
+    if (Renewed) {
+        SetReadOnly(FReadOnly);
+        SetCharSet(FCharSet);
+    }
 }
 
 void THtmlEdit::SaveToFile(const QString &FileName)

@@ -84,7 +84,10 @@ public:
     void LoadFromFile(const QString &AFileName);
     // Replaces the document with the text of AHtmlStrem from its current position to its end,
     // read as UTF-16LE (an odd last byte is dropped). A stream that delivers less than it
-    // promises raises EReadError, and the document stays as it was.
+    // promises raises EReadError, and the document stays as it was. A large document (see
+    // OwnRendererSize), and the one after it, is written into a new, empty page in a renderer of
+    // its own: the component's document and Edit follow it, while document objects that the
+    // application took from Document() before raise "replaced by another document" from then on.
     void LoadFromStream(QIODevice *AHtmlStrem);
     // Replaces the document with NewDocumentTemplate. The document is left open: a later
     // Append or SetHTML continues it.
@@ -202,6 +205,8 @@ private:
     IDispatchPtr CurrentDocument();
 
     void WaitForBlankDocument();
+    // Before a document of ASize bytes (in UTF-8) is written: see the definition.
+    void PrepareForWrite(qint64 ASize, const QString &AName);
     void ExecuteBrowserCommand(int ACommand);
 
     std::unique_ptr<TEditCommander> FEdit;

@@ -2,6 +2,7 @@
 #include "engine/webengine/EngineDocument.h"
 
 #include <QIODevice>
+#include <QScopeGuard>
 #include <QVariantMap>
 #include <QWebEngineView>
 
@@ -284,6 +285,19 @@ public:
         throw EOleException(QStringLiteral("The command %1 of group %2 is not supported").arg(ACmdID).arg(ACmdGroup));
     }
 
+    // "prepareWrite" (a document's size): before a document of that size is written into the
+    // page, the page may be replaced by an empty one in a renderer process of its own (see
+    // TPageTransport::RenewForWrittenDocument); true when it was. The object follows the page,
+    // also when a cancel brings back the document before the load.
+    bool PrepareWrite(qint64 ASize)
+    {
+        auto Owner = Backend();
+        if (FGeneration != Owner->Transport().Generation())
+            throw EOleException::DocumentReplaced();
+        const auto Follow = qScopeGuard([&] { FGeneration = Owner->Transport().Generation(); });
+        return Owner->Transport().RenewForWrittenDocument(ASize);
+    }
+
     // IDispatch: the document's methods and properties by name.
     QVariant GetProperty(const QString &AName) override
     {
@@ -310,6 +324,8 @@ public:
             write(Items);
         } else if (Name == QLatin1String("open"))
             Call(TAgentOp::Write, {QString()});
+        else if (Name == QLatin1String("preparewrite"))
+            return PrepareWrite(AArgs.value(0).toLongLong());
         else
             throw EOleException(QStringLiteral("Unknown name: %1").arg(AName));
         return QVariant();

@@ -5,6 +5,7 @@
 #include "engine/EngineInterfaces.h"
 #include "engine/EventWait.h"
 #include "engine/ExceptionGuard.h"
+#include "engine/WebBrowser.h"
 #include "engine/webengine/EngineContextMenu.h"
 #include "engine/webengine/EngineProfile.h"
 
@@ -57,8 +58,6 @@ private:
 
 // A load may take long for a large document; it gets its own, wider deadline.
 constexpr int LoadTimeout = 300000;
-// From this size in bytes, a document loads in a renderer process of its own.
-constexpr qint64 OwnRendererSize = 4 * 1024 * 1024;
 
 // The agent's parts, in the order they load: the formatting and the journal first, then the
 // transport with its operation table, the formatting's, the editing's and the selection's
@@ -200,14 +199,25 @@ int TPageTransport::CallTimeout()
 
 // ---- Loads ----
 
-QUrl TPageTransport::Publish(const QByteArray &ABytes, const QString &ALocalFile)
+bool TPageTransport::WantsOwnRenderer(qint64 ASize) const
 {
     // A renderer keeps the memory a large document made it take (and an edit of all of it takes
     // gigabytes) long after the document has gone, and later loads in it run slower. A large
     // document therefore comes and goes with a renderer of its own; small ones share one, as a
     // new renderer costs about a tenth of a second.
-    const bool OwnRenderer = ABytes.size() >= OwnRendererSize || FPublishedSize >= OwnRendererSize;
-    const QUrl Published = TEngineProfile::PublishDocument(ABytes, MimeCharsetFor(ABytes), ALocalFile, OwnRenderer);
+    const qint64 Limit = TWebBrowser::OwnRendererSize();
+    return ASize >= Limit || FPublishedSize >= Limit;
+}
+
+QUrl TPageTransport::Publish(const QByteArray &ABytes, const QString &ALocalFile)
+{
+    return Publish(ABytes, MimeCharsetFor(ABytes), ALocalFile, ABytes.size(), WantsOwnRenderer(ABytes.size()));
+}
+
+QUrl TPageTransport::Publish(const QByteArray &ABytes, const QString &ACharset, const QString &ALocalFile, qint64 ASize,
+                             bool AOwnRenderer)
+{
+    const QUrl Published = TEngineProfile::PublishDocument(ABytes, ACharset, ALocalFile, AOwnRenderer);
     // The document served so far stays until the new one has loaded: a cancelled load goes back
     // to it.
     if (FRetiredURL.isValid())
@@ -215,8 +225,29 @@ QUrl TPageTransport::Publish(const QByteArray &ABytes, const QString &ALocalFile
     FRetiredURL = FPublishedURL;
     FRetiredSize = FPublishedSize;
     FPublishedURL = Published;
-    FPublishedSize = ABytes.size();
+    FPublishedSize = ASize;
     return Published;
+}
+
+bool TPageTransport::RenewForWrittenDocument(qint64 ASize)
+{
+    WaitForLoad();
+    if (!WantsOwnRenderer(ASize))
+        return false;
+    // The empty page's load would end what KeepForCancel set up; the written load after it is
+    // the one that the kept document belongs to.
+    const TBeforeLoad Before = FBeforeLoad;
+    const bool Cancellable = FCancellable;
+    // Served as UTF-8, as the blank page is: the document's character set stays what it was.
+    Load(Publish(QByteArray(), QStringLiteral("utf-8"), QString(), ASize, true));
+    WaitForLoad();
+    if (RendererGone())
+        throw EOleException(QStringLiteral("The HTML engine's renderer process ended while loading the document"));
+    if (LoadFailed())
+        throw EOleException(QStringLiteral("The HTML engine could not load the document"));
+    FBeforeLoad = Before;
+    FCancellable = Cancellable;
+    return true;
 }
 
 void TPageTransport::Load(const QUrl &AURL)

@@ -31,8 +31,16 @@ public:
 
     // ---- Loads ----
     // Serves ABytes (read from ALocalFile, when it is set) for the next load; the document
-    // served before is withdrawn.
+    // served before is withdrawn. A large one gets a renderer of its own (WantsOwnRenderer).
     QUrl Publish(const QByteArray &ABytes, const QString &ALocalFile);
+    // Whether a document of ASize (see TWebBrowser::OwnRendererSize) loads in a renderer process
+    // of its own: a large one, and the first one after a large one.
+    bool WantsOwnRenderer(qint64 ASize) const;
+    // Before a document of ASize is written into the page: when it wants a renderer of its own,
+    // the page is replaced by an empty one in a new renderer, which is waited for as a load (a
+    // cancel raises EAbort with the document before it back). What KeepForCancel kept still
+    // counts for the written load. Returns whether the page was replaced.
+    bool RenewForWrittenDocument(qint64 ASize);
     // Starts a load of AURL: a new generation begins, and every object of the earlier one is
     // refused from now on.
     void Load(const QUrl &AURL);
@@ -148,6 +156,9 @@ private:
     void OnRendererGone();
     void HandFocusToPage();
     bool AcceptsNavigation(const QUrl &AURL);
+    // Serves ABytes with the MIME charset ACharset, counting ASize for WantsOwnRenderer.
+    QUrl Publish(const QByteArray &ABytes, const QString &ACharset, const QString &ALocalFile, qint64 ASize,
+                 bool AOwnRenderer);
     // Takes the content version and modified flag of a report or an answer. AFreshness orders
     // the two channels: a report numbered N counts 2N, an answer given after report N 2N + 1;
     // a flag older than the one taken is left.
