@@ -29,9 +29,15 @@
   // report after an operation of the C++ side (a command may leave a pending style at the caret
   // that no change of the document shows).
   let lastStates = null;
+  function pointsOf(range) {
+    return { sc: range.startContainer, so: range.startOffset, ec: range.endContainer, eo: range.endOffset };
+  }
+  function samePoints(a, range) {
+    return a.sc === range.startContainer && a.so === range.startOffset &&
+      a.ec === range.endContainer && a.eo === range.endOffset;
+  }
   function samePlace(a, range) {
-    if (a.sc === range.startContainer && a.so === range.startOffset &&
-        a.ec === range.endContainer && a.eo === range.endOffset) return true;
+    if (samePoints(a, range)) return true;
     // A caret moved within one text node, not to or from the node's start, where the engine
     // takes the style of what comes before.
     return a.collapsed && range.collapsed && a.sc === range.startContainer && a.sc.nodeType === 3 &&
@@ -58,8 +64,7 @@
     // a whole long document, asking costs a walk of all of it). A caret's may carry a style a
     // command left pending, which only asking again shows.
     const keep = !!range && (reuse || !range.collapsed);
-    lastStates = keep ? { sc: range.startContainer, so: range.startOffset, ec: range.endContainer,
-                          eo: range.endOffset, collapsed: range.collapsed, shape, text } : null;
+    lastStates = keep ? Object.assign(pointsOf(range), { collapsed: range.collapsed, shape, text }) : null;
     return text;
   }
   // The selection a report of typed text already told of as moved, with the document's version
@@ -79,8 +84,7 @@
     const told = toldSelection;
     toldSelection = null;
     const range = currentRange();
-    return !!told && !!range && told.version === journal.version() && told.sc === range.startContainer &&
-      told.so === range.startOffset && told.ec === range.endContainer && told.eo === range.endOffset;
+    return !!told && !!range && told.version === journal.version() && samePoints(told, range);
   }
 
   // What the agent's own handling of the user's input costs inside the page: the milliseconds its
@@ -137,10 +141,7 @@
     const typed = journal.input(e);
     notify(typed, typed);
     const range = typed ? currentRange() : null;
-    if (range) {
-      toldSelection = { sc: range.startContainer, so: range.startOffset, ec: range.endContainer,
-                        eo: range.endOffset, version: journal.version() };
-    }
+    if (range) toldSelection = Object.assign(pointsOf(range), { version: journal.version() });
   });
   // Dropped files must not replace the document.
   function onDrop(e) {

@@ -179,12 +179,9 @@
 
   // ---- Writing ----------------------------------------------------------------------------------
 
-  // The content goes before the element in batches: one change for the history each, as moveInto.
   function unwrap(element) {
     if (!element.parentNode) return;
-    const children = Array.from(element.childNodes);
-    if (children.length === 1) element.parentNode.insertBefore(children[0], element);
-    else for (let i = 0; i < children.length; i += 4096) element.before(...children.slice(i, i + 4096));
+    zf.moveBefore(element, Array.from(element.childNodes));
     element.remove();
   }
   // Drops an element that no longer does anything: a span or font without attributes, or an

@@ -20,8 +20,13 @@
     // then reports their arrival as one change (the undo history keeps one record for it, not one
     // per node) and updates the tree once. The batches keep the argument lists within bounds.
     moveInto(target, nodes) {
-      if (nodes.length === 1) { target.appendChild(nodes[0]); return; }
-      for (let i = 0; i < nodes.length; i += MOVE_BATCH) target.append(...nodes.slice(i, i + MOVE_BATCH));
+      if (nodes.length === 1) target.appendChild(nodes[0]);
+      else for (let i = 0; i < nodes.length; i += MOVE_BATCH) target.append(...nodes.slice(i, i + MOVE_BATCH));
+    },
+    // Moves the nodes, in order, before reference, in batches as moveInto.
+    moveBefore(reference, nodes) {
+      if (nodes.length === 1) reference.parentNode.insertBefore(nodes[0], reference);
+      else for (let i = 0; i < nodes.length; i += MOVE_BATCH) reference.before(...nodes.slice(i, i + MOVE_BATCH));
     },
     // A command's colour as the engine writes it (#rrggbb); null when it is none.
     colourOf(value) {

@@ -356,9 +356,13 @@
       trim();
     }
     // Drops the oldest entries while the history is over one of its bounds.
+    function totals() {
+      let records = 0, bytes = 0;
+      for (const e of undoStack) { records += e.records.length; bytes += e.bytes; }
+      return { entries: undoStack.length, records, bytes };
+    }
     function trim() {
-      let total = 0, bytes = 0;
-      for (const e of undoStack) { total += e.records.length; bytes += e.bytes; }
+      let { records: total, bytes } = totals();
       while (undoStack.length > limits.entries ||
              (undoStack.length > 1 && (total > limits.records || bytes > limits.bytes))) {
         const dropped = undoStack.shift();
@@ -479,11 +483,7 @@
       // applies from the next edit on.
       limits,
       // What the history holds: its entries that can be undone, their records and their bytes.
-      size() {
-        let records = 0, bytes = 0;
-        for (const e of undoStack) { records += e.records.length; bytes += e.bytes; }
-        return { entries: undoStack.length, records, bytes };
-      },
+      size: totals,
       // Whether the document differs from the state it was loaded or last saved in; an undo back
       // to that state counts as unmodified.
       modified: () => savedEntry !== topEntry(),

@@ -147,6 +147,11 @@ QString TestSupport::TempDir()
     return Dir.path();
 }
 
+QByteArray TestSupport::Utf16LE(const QString &AText)
+{
+    return QByteArray(reinterpret_cast<const char *>(AText.utf16()), AText.size() * 2);
+}
+
 TestSupport::TSmallDisk::TSmallDisk(const char *ASize)
 {
     static int Count = 0;

@@ -59,6 +59,8 @@ QStringList &CapturedErrors();
 void CaptureErrors();
 // A directory for the test's files that is removed when the process ends.
 QString TempDir();
+// AText as UTF-16LE bytes without a byte order mark, as THtmlEdit reads a stream.
+QByteArray Utf16LE(const QString &AText);
 // A small file system (tmpfs of ASize, "64k" say) mounted on a new folder while the object
 // lives, for tests of a full disk. Mounting needs the super-user: otherwise, or when the mount
 // fails, Path is empty and Reason says why.

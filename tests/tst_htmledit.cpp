@@ -19,11 +19,6 @@ using namespace TestSupport;
 
 namespace {
 
-QByteArray Utf16LE(const QString &AText)
-{
-    return QByteArray(reinterpret_cast<const char *>(AText.utf16()), AText.size() * 2);
-}
-
 QByteArray ReadAll(const QString &APath)
 {
     QFile File(APath);

@@ -24,11 +24,6 @@ namespace {
 // Loads from this size on get a renderer of their own in these tests: a fifth of the document.
 constexpr qint64 TestOwnRendererSize = 64 * 1024;
 
-QByteArray Utf16LE(const QString &AText)
-{
-    return QByteArray(reinterpret_cast<const char *>(AText.utf16()), AText.size() * 2);
-}
-
 QString WriteUtf16File(const QString &AName, const QString &AText)
 {
     const QString Path = TempDir() + QLatin1Char('/') + AName;

@@ -30,11 +30,6 @@ namespace {
 
 enum class TKind { ZoHTMLEditor, HtmlEdit };
 
-QByteArray Utf16LE(const QString &AText)
-{
-    return QByteArray(reinterpret_cast<const char *>(AText.utf16()), AText.size() * 2);
-}
-
 void WriteFile(const QString &APath, const QByteArray &ABytes)
 {
     QFile File(APath);

@@ -225,10 +225,7 @@ void TDocumentOperations::Load(QIODevice *AStream)
     } catch (const EAbort &) {
         throw EAbort::LoadCancelled(LocalFile);
     }
-    if (FTransport.RendererGone())
-        throw EOleException(QStringLiteral("The HTML engine's renderer process ended while loading the document"));
-    if (FTransport.LoadFailed())
-        throw EOleException(QStringLiteral("The HTML engine could not load the document"));
+    FTransport.CheckLoaded();
     // The focus that the load's end hands to the page reaches the renderer on another channel
     // than calls do, and a selection made before it arrives is moved: when the view has the
     // focus, the load waits (briefly) until the page has it too.

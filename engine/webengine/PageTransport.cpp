@@ -241,13 +241,18 @@ bool TPageTransport::RenewForWrittenDocument(qint64 ASize)
     // Served as UTF-8, as the blank page is: the document's character set stays what it was.
     Load(Publish(QByteArray(), QStringLiteral("utf-8"), QString(), ASize, true));
     WaitForLoad();
+    CheckLoaded();
+    FBeforeLoad = Before;
+    FCancellable = Cancellable;
+    return true;
+}
+
+void TPageTransport::CheckLoaded() const
+{
     if (RendererGone())
         throw EOleException(QStringLiteral("The HTML engine's renderer process ended while loading the document"));
     if (LoadFailed())
         throw EOleException(QStringLiteral("The HTML engine could not load the document"));
-    FBeforeLoad = Before;
-    FCancellable = Cancellable;
-    return true;
 }
 
 void TPageTransport::Load(const QUrl &AURL)

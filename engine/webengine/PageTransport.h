@@ -49,6 +49,8 @@ public:
     bool Loading() const { return FPhase == TPhase::Loading; }
     bool LoadFailed() const { return FPhase == TPhase::Failed; }
     bool RendererGone() const { return FPhase == TPhase::RendererGone; }
+    // After WaitForLoad: raises EOleException when the renderer ended or the load failed.
+    void CheckLoaded() const;
     bool HasDocument() const { return FHasDocument; }
     int ReadyState() const;
     // The navigation that the current document belongs to (0 before the first).
