@@ -71,6 +71,32 @@
       if (before.charCodeAt(i++) !== after.charCodeAt(j++)) return false;
     }
   }
+  // While the document's selection has an end at an offset in the body, the engine counts the
+  // body's children before each one taken out of it, to see whether that offset moves: a pass over
+  // a whole long document (select all, then a list) then takes time that grows with the square of
+  // its length. While the pass runs, a selection of the whole body is held by the root element
+  // instead: it covers the same content, so the same blocks stay laid out, and no child of the body
+  // moves its ends. Returns a live copy of the range to select again when the pass gives no
+  // selection of its own; null when the selection was left as it was.
+  function holdWholeSelection(range) {
+    const body = document.body, root = document.documentElement;
+    if (!body || body.parentNode !== root || range.collapsed) return null;
+    const first = edgeSubstance(body, false), last = first && edgeSubstance(body, true);
+    if (!last || range.comparePoint(first, 0) !== 0 ||
+        range.comparePoint(last, last.nodeType === 3 ? last.length : last.childNodes.length) !== 0) return null;
+    const held = range.cloneRange();
+    document.getSelection().setBaseAndExtent(root, 0, root, root.childNodes.length);
+    return held;
+  }
+  // The body's first (or last) node with content the reader sees.
+  function edgeSubstance(body, last) {
+    const { isSubstance } = zf.paragraphs;
+    const walker = document.createTreeWalker(body, NodeFilter.SHOW_ALL);
+    if (last) while (walker.lastChild());
+    let n = last ? walker.currentNode : walker.nextNode();
+    for (; n && n !== body; n = last ? walker.previousNode() : walker.nextNode()) if (isSubstance(n)) return n;
+    return null;
+  }
   // The agent's own pass, checked. When it throws or leaves the document wrong, the journal takes
   // back everything it changed, the selection is put back where it was, and false is returned:
   // the engine's own command runs instead, in the same edit. The console channel reports it.
@@ -83,10 +109,12 @@
     let states = null;
     try {
       journal.attempt(() => {
+        const held = holdWholeSelection(range);
         const result = own(range, value);
         const after = result && !(result instanceof Range) ? result.range : result;
         states = result && !(result instanceof Range) ? result.states : null;
         if (after) selectRange(after);
+        else if (held) selectRange(held);
       }, () => {
         if (document.body !== body) throw new Error('the pass replaced the body');
         if (body && !sameText(text, body.textContent)) throw new Error('the pass changed the text');

@@ -389,6 +389,13 @@ private slots:
 
         // Every failure of the row is gathered, so one run tells all that is wrong.
         QStringList Failures;
+        // The selection the command leaves still holds the text, from inside the body.
+        const QString Selected = Js(QStringLiteral(
+            "(() => { const s = getSelection(); if (!s.rangeCount) return 'none'; const r = s.getRangeAt(0);"
+            " const b = document.body; return r.collapsed ? 'collapsed' : b.contains(r.startContainer) &&"
+            " b.contains(r.endContainer) ? 'body' : 'outside'; })()")).toString();
+        if (Selected != QLatin1String("body"))
+            Failures << QStringLiteral("the selection after %1 is %2").arg(Run.Command, Selected);
         const QString Argument = Run.Check == QLatin1String("size") ? FSizeFive : Run.Argument;
         const QJsonObject Result = QJsonDocument::fromJson(
             Js(QStringLiteral("window.__realPages.check('%1', %2)").arg(Run.Check, Literal(Argument))).toString().toUtf8())
