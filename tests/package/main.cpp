@@ -1,5 +1,6 @@
 // Shows a THtmlEdit from the installed package, writes into it and reads it back, then uses it as
 // a Qt program would: its load, undo and redo signals and states, and the one-thread rule.
+#include <editor/ZoHTMLEditor.h>
 #include <engine/EngineErrors.h>
 #include <htmledit/HtmlEdit.h>
 
@@ -66,6 +67,18 @@ int main(int argc, char **argv)
         Worker.join();
         if (Refused.isEmpty())
             return Fail("a call from another thread was not refused");
+
+        // The control tells the same through its own signals.
+        TZoHTMLEditor Editor;
+        QList<bool> EditorUndos, EditorLoads;
+        QObject::connect(&Editor, &TZoHTMLEditor::undoAvailable, [&EditorUndos](bool AOn) { EditorUndos.append(AOn); });
+        QObject::connect(&Editor, &TZoHTMLEditor::loadFinished, [&EditorLoads](bool AOk) { EditorLoads.append(AOk); });
+        Editor.Edit(QStringLiteral("<p>a control's word</p>"), true);
+        if (!EditorLoads.endsWith(true) || Editor.IsUndoAvailable() || !Editor.FindText(QStringLiteral("word")))
+            return Fail("the control's load");
+        Editor.Bold();
+        if (EditorUndos != QList<bool>{true} || !Editor.IsUndoAvailable())
+            return Fail("no undo in the control after an edit");
     } catch (const std::exception &Error) {
         std::fprintf(stderr, "%s\n", Error.what());
         return 2;
