@@ -6,6 +6,7 @@
 
 #include "editor/ZoHTMLEditor.h"
 #include "engine/EngineErrors.h"
+#include "engine/ExceptionGuard.h"
 #include "htmledit/HtmlEdit.h"
 
 #include <QBuffer>
@@ -25,6 +26,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -774,6 +776,26 @@ private slots:
         QVERIFY(!FEditor->IsModified());
         FEditor->Bold();
         QVERIFY(FEditor->IsModified());
+    }
+
+    void guardedReadFromAnotherThreadIsShownOnTheGuiThread()
+    {
+        // Qt's property system reads guarded: the refusal goes to the application's display,
+        // which shows boxes, and so runs on the GUI thread.
+        Open("<p>text</p>");
+        QList<bool> OnGuiThread;
+        QStringList Messages;
+        SetApplicationExceptionDisplay([&](const QString &AMessage) {
+            OnGuiThread.append(QThread::currentThread() == qApp->thread());
+            Messages.append(AMessage);
+        });
+        const auto Restore = qScopeGuard([] { CaptureErrors(); });
+        QVariant Value;
+        std::thread Worker([&] { Value = FEditor->property("HTML"); });
+        Worker.join();
+        QVERIFY(Value.toString().isEmpty());
+        QTRY_COMPARE(OnGuiThread, QList<bool>{true});
+        QVERIFY(Messages.first().contains(QStringLiteral("GUI thread")));
     }
 
     void htmlEditKeepsItsOwnFlag()
