@@ -71,6 +71,8 @@ TZoHTMLEditor::TZoHTMLEditor(QWidget *AOwner)
     connect(FHTMLEditor, &TWebBrowser::modificationChanged, this, &TZoHTMLEditor::modificationChanged);
     connect(FHTMLEditor, &TWebBrowser::selectionChanged, this, &TZoHTMLEditor::selectionChanged);
     connect(FHTMLEditor, &TWebBrowser::loadFinished, this, &TZoHTMLEditor::loadFinished);
+    connect(FHTMLEditor, &TWebBrowser::undoAvailable, this, &TZoHTMLEditor::undoAvailable);
+    connect(FHTMLEditor, &TWebBrowser::redoAvailable, this, &TZoHTMLEditor::redoAvailable);
     FCommandList = new TStringList;
     FHTMLText = new TStringList;
     RegisterDefaultCommands();
@@ -98,6 +100,16 @@ TZoHTMLEditor::~TZoHTMLEditor()
     delete FHTMLText;
     FHTMLText = nullptr;
     OleUninitialize();
+}
+
+bool TZoHTMLEditor::IsUndoAvailable() const
+{
+    return HasDocument() && FHTMLEditor->IsUndoAvailable();
+}
+
+bool TZoHTMLEditor::IsRedoAvailable() const
+{
+    return HasDocument() && FHTMLEditor->IsRedoAvailable();
 }
 
 // ---- Document access and design mode ----

@@ -51,6 +51,8 @@ class TZoHTMLEditor : public QWidget
     Q_PROPERTY(QString Text READ GetTextGuarded NOTIFY contentsChanged STORED false)
     Q_PROPERTY(QString CharSet READ CharSet WRITE SetCharSetGuarded)
     Q_PROPERTY(bool Modified READ IsModified WRITE SetModifiedGuarded NOTIFY modificationChanged STORED false)
+    Q_PROPERTY(bool UndoAvailable READ IsUndoAvailable NOTIFY undoAvailable STORED false)
+    Q_PROPERTY(bool RedoAvailable READ IsRedoAvailable NOTIFY redoAvailable STORED false)
     Q_PROPERTY(QString SpellCheckLanguage READ SpellCheckLanguage WRITE SetSpellCheckLanguage)
     Q_PROPERTY(bool Bold READ IsBold NOTIFY commandStateChanged STORED false)
     Q_PROPERTY(bool Italic READ IsItalic NOTIFY commandStateChanged STORED false)
@@ -209,6 +211,9 @@ public:
     // Marks the document as saved (false) or as changed until its next save (true); nothing
     // without a document.
     void SetModified(bool AModified);
+    // Whether Undo has an edit to take back, and Redo one to do again; false without a document.
+    bool IsUndoAvailable() const;
+    bool IsRedoAvailable() const;
     // Selects the next match of AText after the selection and returns whether there is one
     // (the find dialog's search without the dialog); the search goes round the document's end.
     // False without a document.
@@ -328,6 +333,9 @@ signals:
     void selectionChanged();
     // A load from a file or stream, or a navigation, has ended.
     void loadFinished(bool AOk);
+    // IsUndoAvailable (IsRedoAvailable) changed to AAvailable.
+    void undoAvailable(bool AAvailable);
+    void redoAvailable(bool AAvailable);
     // How far LoadFromFile has come with a large file (over 4 MB), 0 to 100: reading the file
     // is the first half, the engine's own progress the second, 100 comes once the page holds the
     // document.

@@ -17,8 +17,8 @@
   // Every report has a number, and so has every answer of states: the C++ side receives reports
   // and answers on different channels, and keeps only states at least as new as the newest
   // report it has seen. A report reads "state <number> <content version> <flags> [<states>]";
-  // the flags are "m" when the document differs from its saved state ("-" otherwise) and "s"
-  // when the selection moved.
+  // the flags are "m" when the document differs from its saved state ("-" otherwise), "s"
+  // when the selection moved, "u" and "r" when the history has an edit to undo and one to redo.
   let reportNumber = 0;
   // The states a report of the user's own input last carried, and what they were computed for:
   // the selection's points, the document's shape (the journal's count of changes other than text
@@ -76,7 +76,8 @@
   function notify(selectionMoved, reuse) {
     ++reportNumber;
     const states = statesText(reuse === true);
-    const flags = (journal.modified() ? 'm' : '-') + (selectionMoved === true ? 's' : '-');
+    const flags = (journal.modified() ? 'm' : '-') + (selectionMoved === true ? 's' : '-') +
+      (journal.canUndo() ? 'u' : '-') + (journal.canRedo() ? 'r' : '-');
     toldSelection = null;
     console.log(TOKEN + 'state ' + reportNumber + ' ' + journal.version() + ' ' + flags + states);
   }

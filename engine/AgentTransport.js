@@ -247,8 +247,8 @@
       }
       // Every answer tells the document's state as the call left it, with the number of the
       // last report sent before it, so that the C++ side needs no call of its own to learn it.
-      answer.state = { version: journal.version(), modified: journal.modified(),
-                       report: agent.reports ? agent.reports.number() : 0 };
+      answer.state = { version: journal.version(), modified: journal.modified(), undo: journal.canUndo(),
+                       redo: journal.canRedo(), report: agent.reports ? agent.reports.number() : 0 };
       return (lastCall.answer = answer);
     },
     // The answer of call id when it was the last one to run; "unknown" when it never ran. The

@@ -32,7 +32,8 @@ enum class TTableEdit { InsertRowAbove, InsertRowBelow, InsertColumnLeft, Insert
                         MergeRight, Split, MergeDown };
 
 // What the engine tells a browser control about its document besides command states.
-enum class TDocumentEvent { LoadFinished, ModificationChanged, ContentsChanged, SelectionChanged };
+enum class TDocumentEvent { LoadFinished, ModificationChanged, ContentsChanged, SelectionChanged, UndoAvailable,
+                            RedoAvailable };
 
 // The browser interface, the widget that shows the document, and a way to say that command
 // states may have changed.
@@ -54,6 +55,18 @@ public:
     // SetModified(false). An engine without an edit history (the recording fake) keeps none.
     virtual bool Modified() { return false; }
     virtual void SetModified(bool) {}
+    // Whether the document's edit history holds an edit that Undo takes back, and one that Redo
+    // does again; false in an engine without one.
+    virtual bool UndoAvailable() { return false; }
+    virtual bool RedoAvailable() { return false; }
+    // A document written into the page (a load in steps) has been written whole (AOk) or its
+    // load failed or was cancelled: the engine tells TDocumentEvent::LoadFinished as for a load
+    // of its own, and counts the written document as loaded, not changed.
+    virtual void EndWrittenLoad(bool AOk)
+    {
+        if (FDocumentEvent)
+            FDocumentEvent(TDocumentEvent::LoadFinished, AOk);
+    }
     // Set by the browser control; the engine calls it with its estimate (0 to 100) of a load's
     // progress, from inside the wait for the load: the handler may cancel the load, and must not
     // otherwise call the engine.

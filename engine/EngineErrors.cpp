@@ -34,6 +34,23 @@ EDocumentRestored::EDocumentRestored(const QString &ATime)
 {
 }
 
+EWrongThread::EWrongThread()
+    : EOleException(QStringLiteral(
+          "The HTML editor was called from another thread: an editor, its browser and its documents live on "
+          "the GUI thread and answer calls from that thread only. Hand the call to the GUI thread (a queued "
+          "signal or QMetaObject::invokeMethod)."))
+{
+}
+
+EEngineStartError EEngineStartError::SandboxAsRoot()
+{
+    return EEngineStartError(QStringLiteral(
+        "The HTML engine cannot start: the program runs as root, where the engine's sandbox refuses to run and "
+        "the engine would end the program. Run it as an ordinary user, or switch the sandbox off by setting "
+        "the environment variable QTWEBENGINE_DISABLE_SANDBOX=1 (or --no-sandbox in QTWEBENGINE_CHROMIUM_FLAGS) "
+        "before the program starts."));
+}
+
 EAbort EAbort::LoadCancelled(const QString &AName)
 {
     if (AName.isEmpty())

@@ -57,6 +57,28 @@ public:
     explicit EDocumentRestored(const QString &ATime);
 };
 
+// A call on an editor, its browser control or one of its document objects from a thread other
+// than the one the control lives on (the GUI thread). The engine answers only there: such a call
+// would run on the wrong thread, or wait for a GUI thread that waits for the caller.
+class EWrongThread : public EOleException
+{
+public:
+    // Shows that every call must come from the GUI thread, and how to get there.
+    EWrongThread();
+};
+
+// The engine cannot start in this process, and would end the process if it tried: it runs as
+// root while the engine's sandbox is on (the sandbox refuses root). Raised by the first browser
+// control's construction, before the engine starts.
+class EEngineStartError : public EOleException
+{
+public:
+    // An engine start refused with AMessage.
+    using EOleException::EOleException;
+    // Shows that the process runs as root and names QTWEBENGINE_DISABLE_SANDBOX.
+    static EEngineStartError SandboxAsRoot();
+};
+
 // The user (or the program) stopped an operation on purpose: a load cancelled with the Escape key
 // or CancelLoad. The error display stays silent about it, as nothing failed; callers that go on
 // only after a complete operation still see it raised.

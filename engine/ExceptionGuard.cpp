@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 #include <QWidget>
 
 namespace {
@@ -30,6 +31,13 @@ void ApplicationShowException(const std::exception &AError)
 
 void ApplicationShowException(const QString &AMessage)
 {
+    // The display shows widgets, which live on the GUI thread: a failure met on another thread
+    // (a guarded read refused there) is shown from the GUI thread's event loop.
+    QCoreApplication *Application = QCoreApplication::instance();
+    if (Application && QThread::currentThread() != Application->thread()) {
+        QMetaObject::invokeMethod(Application, [AMessage] { ApplicationShowException(AMessage); }, Qt::QueuedConnection);
+        return;
+    }
     if (GDisplay) {
         GDisplay(AMessage);
         return;

@@ -87,6 +87,8 @@ TWebBrowser::TWebBrowser(QWidget *AOwner)
             case TDocumentEvent::ModificationChanged: emit modificationChanged(AValue); break;
             case TDocumentEvent::ContentsChanged: emit contentsChanged(); break;
             case TDocumentEvent::SelectionChanged: emit selectionChanged(); break;
+            case TDocumentEvent::UndoAvailable: emit undoAvailable(AValue); break;
+            case TDocumentEvent::RedoAvailable: emit redoAvailable(AValue); break;
             }
         });
     };
@@ -140,6 +142,21 @@ bool TWebBrowser::IsModified() const
 void TWebBrowser::SetModified(bool AModified)
 {
     FBackend->SetModified(AModified);
+}
+
+bool TWebBrowser::IsUndoAvailable() const
+{
+    return FBackend->UndoAvailable();
+}
+
+bool TWebBrowser::IsRedoAvailable() const
+{
+    return FBackend->RedoAvailable();
+}
+
+void TWebBrowser::EndWrittenLoad(bool AOk)
+{
+    FBackend->EndWrittenLoad(AOk);
 }
 
 void TWebBrowser::SetModifiedGuarded(bool AModified)

@@ -16,6 +16,8 @@ class TWebBrowser : public QWidget
     Q_OBJECT
     // Written through Qt's property system, a failure goes to the application's error display.
     Q_PROPERTY(bool Modified READ IsModified WRITE SetModifiedGuarded NOTIFY modificationChanged STORED false)
+    Q_PROPERTY(bool UndoAvailable READ IsUndoAvailable NOTIFY undoAvailable STORED false)
+    Q_PROPERTY(bool RedoAvailable READ IsRedoAvailable NOTIFY redoAvailable STORED false)
     Q_PROPERTY(QString SpellCheckLanguage READ SpellCheckLanguage WRITE SetSpellCheckLanguage)
 
 public:
@@ -60,6 +62,10 @@ public:
     bool IsModified() const;
     // Marks the document as saved (false) or as changed until its next save (true).
     void SetModified(bool AModified);
+    // Whether Undo has an edit to take back, and Redo one to do again (the page's undo history
+    // knows); false without a document. Kept as current as IsModified.
+    bool IsUndoAvailable() const;
+    bool IsRedoAvailable() const;
 
     // Stops the load under way (a file, a stream or a navigation that a call waits for): the
     // document before it comes back, unsaved changes included, and the call that waited raises
@@ -166,6 +172,10 @@ signals:
     void selectionChanged();
     // A navigation or a load from a file or stream has ended.
     void loadFinished(bool AOk);
+    // IsUndoAvailable (IsRedoAvailable) changed to AAvailable: after an edit, an undo, a redo or
+    // a load.
+    void undoAvailable(bool AAvailable);
+    void redoAvailable(bool AAvailable);
     // The engine's estimate of a running load's progress, 0 to 100. Emitted while the load holds
     // the window: a handler may call CancelLoad, and nothing else of the control.
     void loadProgress(int AProgress);
@@ -178,6 +188,10 @@ protected:
     bool LoadCancelPending() const;
     void ReturnToDocumentKeptForCancel();
     void EndCancellableLoad();
+    // The load in steps has written its document whole (AOk), or failed or was cancelled after
+    // the document was touched: loadFinished(AOk) follows, told as for any load, and the written
+    // document counts as loaded, not as a change.
+    void EndWrittenLoad(bool AOk);
 
 private:
     void SetModifiedGuarded(bool AModified);

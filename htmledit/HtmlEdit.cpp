@@ -187,27 +187,34 @@ void THtmlEdit::LoadFromStream(QIODevice *AHtmlStrem)
     // two pieces, when the document before it comes back.
     KeepDocumentForCancel(true);
     const auto End = qScopeGuard([this] { EndCancellableLoad(); });
-    PrepareForWrite(Utf8Size(Text), Name);
-    CurrentDocument()->Invoke(QStringLiteral("close"), {});
-    CurrentDocument()->Invoke(QStringLiteral("clear"), {});
-    const bool Large = Text.size() > WritePiece;
-    qsizetype At = 0;
-    do {
-        qsizetype Count = qMin<qsizetype>(WritePiece, Text.size() - At);
-        // A piece never ends inside a character made of two UTF-16 units.
-        if (At + Count < Text.size() && Count > 1 && Text.at(At + Count - 1).isHighSurrogate())
-            --Count;
-        CurrentDocument()->Invoke(QStringLiteral("write"), {Text.mid(At, Count)});
-        At += Count;
-        if (Large && At < Text.size())
-            emit loadProgress(int(50 + At * 50 / Text.size()));
-        if (LoadCancelPending()) {
-            ReturnToDocumentKeptForCancel();
-            throw EAbort::LoadCancelled(Name);
-        }
-    } while (At < Text.size());
-    if (Large)
-        emit loadProgress(100);
+    // From here on the document is touched: the load's end is told either way.
+    try {
+        PrepareForWrite(Utf8Size(Text), Name);
+        CurrentDocument()->Invoke(QStringLiteral("close"), {});
+        CurrentDocument()->Invoke(QStringLiteral("clear"), {});
+        const bool Large = Text.size() > WritePiece;
+        qsizetype At = 0;
+        do {
+            qsizetype Count = qMin<qsizetype>(WritePiece, Text.size() - At);
+            // A piece never ends inside a character made of two UTF-16 units.
+            if (At + Count < Text.size() && Count > 1 && Text.at(At + Count - 1).isHighSurrogate())
+                --Count;
+            CurrentDocument()->Invoke(QStringLiteral("write"), {Text.mid(At, Count)});
+            At += Count;
+            if (Large && At < Text.size())
+                emit loadProgress(int(50 + At * 50 / Text.size()));
+            if (LoadCancelPending()) {
+                ReturnToDocumentKeptForCancel();
+                throw EAbort::LoadCancelled(Name);
+            }
+        } while (At < Text.size());
+        if (Large)
+            emit loadProgress(100);
+    } catch (...) {
+        EndWrittenLoad(false);
+        throw;
+    }
+    EndWrittenLoad(true);
 }
 
 void THtmlEdit::PrepareForWrite(qint64 ASize, const QString &AName)

@@ -6,9 +6,12 @@
 
 #include "editor/ZoHTMLEditor.h"
 #include "engine/EngineErrors.h"
+#include "engine/ExceptionGuard.h"
 #include "htmledit/HtmlEdit.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -17,13 +20,19 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <iterator>
+#include <thread>
 
 using namespace TestSupport;
 
@@ -55,6 +64,38 @@ QList<bool> Flags(const QSignalSpy &ASpy)
     return Result;
 }
 
+// Either editor, driven through what both offer.
+struct TEditorUnderTest
+{
+    QObject *Object;     // has the signals
+    TWebBrowser *Browser;
+    std::function<void(const QByteArray &)> Open; // loads a body from a file, editing on
+    std::function<void()> Bold, Undo, Redo;
+    std::function<void(const QString &)> Save;
+    std::function<bool()> CanUndo, CanRedo;
+};
+
+// Calls that another thread makes on the editors, each of which must fail at once.
+struct TThreadCall
+{
+    const char *Name;
+    void (*Run)(TZoHTMLEditor &AEditor, THtmlEdit &AEdit);
+};
+const TThreadCall ThreadCalls[] = {
+    {"TZoHTMLEditor::HTML", [](TZoHTMLEditor &AEditor, THtmlEdit &) { (void)AEditor.HTML(); }},
+    {"TZoHTMLEditor::IsModified", [](TZoHTMLEditor &AEditor, THtmlEdit &) { (void)AEditor.IsModified(); }},
+    {"TWebBrowser::Navigate", [](TZoHTMLEditor &AEditor, THtmlEdit &) { AEditor.HTMLEditor()->Navigate(QString()); }},
+    {"THtmlEdit::LoadFromStream", [](TZoHTMLEditor &, THtmlEdit &AEdit) {
+         QBuffer Stream;
+         Stream.setData(Utf16LE(QStringLiteral("<p>x</p>")));
+         Stream.open(QIODevice::ReadOnly);
+         AEdit.LoadFromStream(&Stream);
+     }},
+    {"IHTMLDocument2::body", [](TZoHTMLEditor &, THtmlEdit &AEdit) {
+         (void)Supports<IHTMLDocument2>(AEdit.Document())->body();
+     }},
+};
+
 } // namespace
 
 class TestQtApi : public QObject
@@ -82,6 +123,13 @@ private:
         QWidget *Target = FocusForTyping(Browser());
         QVERIFY(Target);
         QTest::keyClicks(Target, AText);
+    }
+    // The rows of a test that runs on either editor: "control" is true for TZoHTMLEditor.
+    static void EditorRows()
+    {
+        QTest::addColumn<bool>("control");
+        QTest::newRow("TZoHTMLEditor") << true;
+        QTest::newRow("THtmlEdit") << false;
     }
     // Lets every report the page has sent so far arrive: a selection placed now is reported
     // after them, and the page's reports arrive in order.
@@ -497,6 +545,257 @@ private slots:
         FEditor->SetModified(true);
         QVERIFY_THROWS_EXCEPTION(EFCreateError, FEditor->SaveToFile(TempDir() + QStringLiteral("/missing/dir/x.html")));
         QVERIFY(FEditor->IsModified());
+    }
+
+    void dirtyFlagFollowsChangesOnly()
+    {
+        QSignalSpy Selection(FEditor, &TZoHTMLEditor::selectionChanged);
+        Open("<p>alpha beta</p>");
+        const auto Persist = Supports<IPersistStreamInit>(Browser()->Document());
+        // Neither the load nor the reports of a moved selection are changes.
+        Settle(Selection);
+        QVERIFY(!Persist->IsDirty());
+        QVERIFY(FEditor->FindText(QStringLiteral("beta")));
+        FEditor->Bold();
+        QVERIFY(Persist->IsDirty());
+        QBuffer Copy;
+        Copy.open(QIODevice::WriteOnly);
+        Persist->Save(&Copy, false);
+        Settle(Selection);
+        QVERIFY(Persist->IsDirty());
+        // The save clears the flag, and the save's own report does not set it again.
+        QBuffer Saved;
+        Saved.open(QIODevice::WriteOnly);
+        FEditor->SaveToStream(&Saved);
+        QVERIFY(!Persist->IsDirty());
+        Settle(Selection);
+        QVERIFY(!Persist->IsDirty());
+        FEditor->SelectText(0, 0);
+        Type(QStringLiteral("Z"));
+        QTRY_VERIFY_WITH_TIMEOUT(Persist->IsDirty(), 30000);
+    }
+
+    void loadsTellTheirEnd_data()
+    {
+        EditorRows();
+    }
+    void loadsTellTheirEnd()
+    {
+        QFETCH(bool, control);
+        std::unique_ptr<THtmlEdit> Edit;
+        if (!control) {
+            Edit = std::make_unique<THtmlEdit>(FWindow.get());
+            FWindow->layout()->addWidget(Edit.get());
+        }
+        QObject *Subject = control ? static_cast<QObject *>(FEditor) : Edit.get();
+        TWebBrowser *View = control ? Browser() : Edit.get();
+        // The control reads files in their own charset, THtmlEdit as UTF-16LE.
+        const auto File = [control](const char *AName, const QString &AHTML) {
+            return WriteFile(QLatin1String(AName), control ? AHTML.toUtf8() : Utf16LE(AHTML));
+        };
+        const auto LoadFile = [&](const QString &APath) {
+            if (control)
+                FEditor->LoadFromFile(APath);
+            else
+                Edit->LoadFromFile(APath);
+        };
+        QSignalSpy Loaded(Subject, SIGNAL(loadFinished(bool)));
+        QSignalSpy Contents(Subject, SIGNAL(contentsChanged()));
+        QSignalSpy Selection(Subject, SIGNAL(selectionChanged()));
+        const QString Small = File("loaded.htm", QStringLiteral("<p>from a file</p>"));
+        // Told before the load returns.
+        LoadFile(Small);
+        QCOMPARE(Flags(Loaded), QList<bool>{true});
+        if (!control) {
+            QBuffer Stream;
+            Stream.setData(Utf16LE(QStringLiteral("<p>from a stream</p>")));
+            Stream.open(QIODevice::ReadOnly);
+            Edit->LoadFromStream(&Stream);
+            QCOMPARE(Flags(Loaded), (QList<bool>{true, true}));
+            QVERIFY(Edit->GetText().contains(QStringLiteral("from a stream")));
+        }
+        Loaded.clear();
+        // A load is no change of content, and leaves nothing to save.
+        Selection.clear();
+        View->SelectText(0, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Selection.count() > 0, 30000);
+        QCOMPARE(Contents.count(), 0);
+        QVERIFY(!View->IsModified());
+        QVERIFY(!Supports<IPersistStreamInit>(View->Document())->IsDirty());
+        // A load refused before the document is touched tells nothing.
+        Subject->setProperty("MaxLoadSize", 8);
+        QVERIFY_THROWS_EXCEPTION(EStreamError, LoadFile(Small));
+        QVERIFY(Loaded.isEmpty());
+
+        // A cancelled load ends unsuccessfully, with the document before it back.
+        Subject->setProperty("MaxLoadSize", FileRead::DefaultMaxLoadSize);
+        const QString Before = View->DocumentSource();
+        QString Large;
+        for (int Index = 0; Index < 120000; ++Index)
+            Large += QStringLiteral("<p>paragraph %1 of a large document</p>\n").arg(Index);
+        const QString LargeFile = File("large.htm", Large);
+        // Above 50 the engine (THtmlEdit: the page) has the document.
+        bool Cancelled = false;
+        const auto OnProgress = [&Cancelled, View](int AProgress) {
+            if (!Cancelled && AProgress > 50 && AProgress < 100) {
+                Cancelled = true;
+                View->CancelLoad();
+            }
+        };
+        if (control)
+            connect(FEditor, &TZoHTMLEditor::loadProgress, View, OnProgress);
+        else
+            connect(Edit.get(), &THtmlEdit::loadProgress, View, OnProgress);
+        QVERIFY_THROWS_EXCEPTION(EAbort, LoadFile(LargeFile));
+        QVERIFY(Cancelled);
+        QTRY_COMPARE_WITH_TIMEOUT(Flags(Loaded), QList<bool>{false}, 30000);
+        QCOMPARE(View->DocumentSource(), Before);
+    }
+
+    void undoAndRedoAvailability_data()
+    {
+        EditorRows();
+    }
+    void undoAndRedoAvailability()
+    {
+        QFETCH(bool, control);
+        std::unique_ptr<THtmlEdit> Edit;
+        TEditorUnderTest Subject;
+        if (control) {
+            Subject = {FEditor, Browser(), [this](const QByteArray &ABody) { Open(ABody); }, [this] { FEditor->Bold(); },
+                       [this] { FEditor->Undo(); }, [this] { FEditor->Redo(); },
+                       [this](const QString &APath) { FEditor->SaveToFile(APath); },
+                       [this] { return FEditor->IsUndoAvailable(); }, [this] { return FEditor->IsRedoAvailable(); }};
+        } else {
+            Edit = std::make_unique<THtmlEdit>(FWindow.get());
+            FWindow->layout()->addWidget(Edit.get());
+            THtmlEdit *E = Edit.get();
+            Subject = {E, E,
+                       [E](const QByteArray &ABody) {
+                           E->LoadFromFile(WriteFile(QStringLiteral("open.htm"), Utf16LE(QString::fromUtf8(ABody))));
+                       },
+                       [E] { E->Edit()->Bold(); }, [E] { E->Undo(); }, [E] { E->Redo(); },
+                       [E](const QString &APath) { E->SaveToFile(APath); }, [E] { return E->IsUndoAvailable(); },
+                       [E] { return E->IsRedoAvailable(); }};
+        }
+        QSignalSpy Undo(Subject.Object, SIGNAL(undoAvailable(bool)));
+        QSignalSpy Redo(Subject.Object, SIGNAL(redoAvailable(bool)));
+        QSignalSpy Selection(Subject.Object, SIGNAL(selectionChanged()));
+        const auto Status = [&Subject](int ACommand) { return Subject.Browser->QueryStatusWB(ACommand); };
+        const auto Check = [&](bool AUndo, bool ARedo) {
+            QCOMPARE(Subject.CanUndo(), AUndo);
+            QCOMPARE(Subject.CanRedo(), ARedo);
+            QCOMPARE(Status(OLECMDID_UNDO), OLECMDF_SUPPORTED | (AUndo ? OLECMDF_ENABLED : 0));
+            QCOMPARE(Status(OLECMDID_REDO), OLECMDF_SUPPORTED | (ARedo ? OLECMDF_ENABLED : 0));
+        };
+
+        Subject.Open("<p>alpha beta</p>");
+        Check(false, false);
+        QVERIFY(Subject.Browser->FindText(QStringLiteral("beta")));
+        // Each state is told and readable when the command returns.
+        Subject.Bold();
+        Check(true, false);
+        QCOMPARE(Flags(Undo), QList<bool>{true});
+        Subject.Undo();
+        Check(false, true);
+        QCOMPARE(Flags(Undo), (QList<bool>{true, false}));
+        QCOMPARE(Flags(Redo), QList<bool>{true});
+        Subject.Redo();
+        Check(true, false);
+        QCOMPARE(Flags(Redo), (QList<bool>{true, false}));
+        // A save keeps the history, also once the page's reports after it have come.
+        Subject.Save(TempDir() + QStringLiteral("/undo.html"));
+        Selection.clear();
+        Subject.Browser->SelectText(0, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Selection.count() > 0, 30000);
+        Check(true, false);
+        QCOMPARE(Undo.count(), 3);
+        // Typing after an undo leaves nothing to redo; the page's report tells it.
+        Subject.Undo();
+        QCOMPARE(Flags(Redo), (QList<bool>{true, false, true}));
+        Subject.Browser->SelectText(0, 0);
+        QWidget *Keys = FocusForTyping(Subject.Browser);
+        QVERIFY(Keys);
+        QTest::keyClicks(Keys, QStringLiteral("Z"));
+        QTRY_COMPARE_WITH_TIMEOUT(Flags(Redo), (QList<bool>{true, false, true, false}), 30000);
+        QCOMPARE(Flags(Undo), (QList<bool>{true, false, true, false, true}));
+        Check(true, false);
+        // A load starts a new history.
+        Subject.Open("<p>other</p>");
+        Check(false, false);
+        QCOMPARE(Flags(Undo), (QList<bool>{true, false, true, false, true, false}));
+        QVERIFY(CapturedErrors().isEmpty());
+    }
+
+    void callsFromAnotherThreadFailAtOnce_data()
+    {
+        QTest::addColumn<int>("call");
+        QTest::addColumn<bool>("joining"); // the GUI thread waits for the other thread, else runs its loop
+        for (int Call = 0; Call < int(std::size(ThreadCalls)); ++Call) {
+            QTest::addRow("%s, GUI thread in its loop", ThreadCalls[Call].Name) << Call << false;
+            QTest::addRow("%s, GUI thread joining", ThreadCalls[Call].Name) << Call << true;
+        }
+    }
+    void callsFromAnotherThreadFailAtOnce()
+    {
+        QFETCH(int, call);
+        QFETCH(bool, joining);
+        THtmlEdit Edit(FWindow.get());
+        Edit.Write(QStringLiteral("<p>edit's text</p>"));
+        Open("<p>control's text</p>");
+        FEditor->SelectText(0, 4);
+        std::atomic<bool> Done{false};
+        QString Error;
+        QString Other;
+        QElapsedTimer Clock;
+        Clock.start();
+        std::thread Worker([&] {
+            try {
+                ThreadCalls[call].Run(*FEditor, Edit);
+            } catch (const EWrongThread &Wrong) {
+                Error = Wrong.Message();
+            } catch (const std::exception &Failure) {
+                Other = QString::fromUtf8(Failure.what());
+            }
+            Done = true;
+        });
+        const auto Join = qScopeGuard([&Worker] {
+            if (Worker.joinable())
+                Worker.join();
+        });
+        if (joining)
+            Worker.join();
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(Done, 30000);
+        QVERIFY2(Clock.elapsed() < 10000, "the call waited for its deadline");
+        QVERIFY2(Other.isEmpty(), qPrintable(Other));
+        QVERIFY2(Error.contains(QStringLiteral("GUI thread")), "the call ran on the other thread");
+        // Nothing of the call reached the editors, which go on working.
+        QCOMPARE(Edit.GetText().trimmed(), QStringLiteral("edit's text"));
+        QCOMPARE(FEditor->Text().trimmed(), QStringLiteral("control's text"));
+        QVERIFY(!FEditor->IsModified());
+        FEditor->Bold();
+        QVERIFY(FEditor->IsModified());
+    }
+
+    void guardedReadFromAnotherThreadIsShownOnTheGuiThread()
+    {
+        // Qt's property system reads guarded: the refusal goes to the application's display,
+        // which shows boxes, and so runs on the GUI thread.
+        Open("<p>text</p>");
+        QList<bool> OnGuiThread;
+        QStringList Messages;
+        SetApplicationExceptionDisplay([&](const QString &AMessage) {
+            OnGuiThread.append(QThread::currentThread() == qApp->thread());
+            Messages.append(AMessage);
+        });
+        const auto Restore = qScopeGuard([] { CaptureErrors(); });
+        QVariant Value;
+        std::thread Worker([&] { Value = FEditor->property("HTML"); });
+        Worker.join();
+        QVERIFY(Value.toString().isEmpty());
+        QTRY_COMPARE(OnGuiThread, QList<bool>{true});
+        QVERIFY(Messages.first().contains(QStringLiteral("GUI thread")));
     }
 
     void htmlEditKeepsItsOwnFlag()

@@ -2,6 +2,7 @@
 // document scheme through which documents of any size load.
 #include "engine/webengine/EngineProfile.h"
 
+#include "engine/EngineErrors.h"
 #include "engine/EngineRuntime.h"
 #include "engine/WebBrowser.h"
 #include "engine/webengine/EngineContextMenu.h"
@@ -21,6 +22,8 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
+
+#include <unistd.h>
 
 namespace {
 
@@ -151,9 +154,27 @@ int OleInitializeCount()
     return GOleCount;
 }
 
+void TEngineProfile::CheckEngineCanStart()
+{
+    if (GProfile || geteuid() != 0)
+        return;
+    // The engine's sandbox refuses to run as root, and the engine then ends the process with a
+    // line on the console, inside the first editor's constructor. The sandbox is off when the
+    // variable is set (to any value, as the engine reads it) or when the engine's flags hold
+    // --no-sandbox; on the command line (after --webEngineArgs too) the engine's check does not
+    // see it. The library never switches the sandbox off by itself: that is the program's choice.
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        return;
+    const QStringList Flags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").simplified().split(QLatin1Char(' '));
+    if (Flags.contains(QLatin1String("--no-sandbox")))
+        return;
+    throw EEngineStartError::SandboxAsRoot();
+}
+
 QWebEngineProfile *TEngineProfile::Profile()
 {
     if (!GProfile) {
+        CheckEngineCanStart();
         // The engine reads the dictionary folder's name when it starts, with the first profile.
         EngineContextMenu::PrepareDictionaryFolder();
         // An off-the-record profile: the editors keep no cookies, cache or history on disk.

@@ -11,6 +11,9 @@ class QWebEngineProfile;
 class TEngineProfile
 {
 public:
+    // Raises EEngineStartError where the engine would end the process as it starts: as root with
+    // its sandbox on. Nothing is checked once the engine runs.
+    static void CheckEngineCanStart();
     static QWebEngineProfile *Profile();
     static void AddBrowser();
     static void RemoveBrowser();

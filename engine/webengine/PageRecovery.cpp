@@ -212,6 +212,7 @@ void TPageTransport::AnnounceRecovery(const QString &ATime)
 
 void TPageTransport::KeepForCancel(bool AMarkup)
 {
+    RequireOwnThread();
     FBeforeLoad = TBeforeLoad();
     FCancelRequested = false;
     FCancellable = true;
@@ -233,6 +234,7 @@ void TPageTransport::KeepForCancel(bool AMarkup)
 
 void TPageTransport::CancelLoad()
 {
+    RequireOwnThread();
     if ((FPhase != TPhase::Loading && !FCancellable) || FRecoveryState != TRecovery::None || FCancelRequested)
         return;
     FCancelRequested = true;
@@ -270,6 +272,7 @@ void TPageTransport::ReturnToDocumentBeforeLoad(TEventWait &AWait)
 
 void TPageTransport::ReturnToKept()
 {
+    RequireOwnThread();
     // A document written in pieces is still the page's own: the kept one is written back over
     // it, as a write replaces a document, without a new page.
     const TBeforeLoad Before = std::exchange(FBeforeLoad, TBeforeLoad());
@@ -285,6 +288,7 @@ void TPageTransport::ReturnToKept()
 
 void TPageTransport::EndCancellable()
 {
+    RequireOwnThread();
     FCancellable = false;
     FCancelRequested = false;
     FBeforeLoad = TBeforeLoad();

@@ -32,11 +32,12 @@ void TPageTransport::OnConsoleMessage(const QString &AMessage)
         qWarning("Formatting fallback: %s: %s", qUtf8Printable(Command.toString()), qUtf8Printable(Error.toString()));
         return;
     }
-    // The report is "state <number>" and, when the page is in design mode, the states of the
-    // command table in its order; they hold until the page reports again or a call reaches it.
-    // A report older than states already known (an answer that overtook it) changes none.
     // The report is "state <number> <content version> <flags> [<states>]" (see the agent's
-    // reports): the flags say whether the document is modified and whether the selection moved.
+    // reports): the flags say whether the document is modified, whether the selection moved and
+    // whether the history has an edit to undo and one to redo. The states, sent in design mode,
+    // are those of the command table in its order; they hold until the page reports again or a
+    // call reaches it. A report older than states already known (an answer that overtook it)
+    // changes none.
     static const QLatin1String State("state ");
     if (Report.startsWith(State)) {
         const QStringView Rest = Report.mid(State.size());
@@ -48,7 +49,9 @@ void TPageTransport::OnConsoleMessage(const QString &AMessage)
         if (Fields.size() >= 3 && !Loading()) {
             if (Flags.contains(QLatin1Char('s')))
                 FNews.Selection = true;
-            NoteDocumentState(Fields.at(1).toLongLong(), Flags.contains(QLatin1Char('m')), 2 * Number);
+            NoteDocumentState({Fields.at(1).toLongLong(), Flags.contains(QLatin1Char('m')), Flags.contains(QLatin1Char('u')),
+                               Flags.contains(QLatin1Char('r'))},
+                              2 * Number);
         }
         if (Number >= FStatesReport && !Loading()) {
             FStatesReport = Number;
@@ -61,7 +64,6 @@ void TPageTransport::OnConsoleMessage(const QString &AMessage)
             }
         }
     }
-    FDirty = true;
     ReportChange();
 }
 
@@ -82,21 +84,26 @@ void TPageTransport::ReportChange()
     });
 }
 
-void TPageTransport::NoteDocumentState(qint64 AVersion, bool AModified, qint64 AFreshness)
+void TPageTransport::NoteDocumentState(const TDocumentState &AState, qint64 AFreshness)
 {
     if (AFreshness < FStateFreshness)
         return;
     FStateFreshness = AFreshness;
     // Versions only grow within one document; an older one is a report that an answer overtook.
-    if (AVersion > FContentVersion) {
-        if (FContentVersion >= 0)
+    // The first version after a load is the loaded document's.
+    if (AState.Version > FContentVersion) {
+        if (FContentVersion >= 0) {
             FNews.Contents = true;
-        FContentVersion = AVersion;
+            FDirty = true;
+        }
+        FContentVersion = AState.Version;
     }
-    if (AModified != FModified) {
-        FModified = AModified;
+    if (AState.Modified != FModified) {
+        FModified = AState.Modified;
         FNews.Modification = true;
     }
+    FUndoAvailable = AState.Undo;
+    FRedoAvailable = AState.Redo;
 }
 
 void TPageTransport::Announce()
@@ -112,11 +119,22 @@ void TPageTransport::Announce()
         emit ContentsChanged();
     if (News.Selection)
         emit SelectionChanged();
+    // Told when they differ from what was told last: a history that went and came back between
+    // two announcements tells nothing.
+    if (FUndoAvailable != FUndoAnnounced) {
+        FUndoAnnounced = FUndoAvailable;
+        emit UndoAvailabilityChanged(FUndoAvailable);
+    }
+    if (FRedoAvailable != FRedoAnnounced) {
+        FRedoAnnounced = FRedoAvailable;
+        emit RedoAvailabilityChanged(FRedoAvailable);
+    }
     emit Changed();
 }
 
 void TPageTransport::ReportChangeNow()
 {
+    RequireOwnThread();
     if (Loading() || RendererGone() || !FHasDocument) {
         ReportChange();
         return;
@@ -127,8 +145,23 @@ void TPageTransport::ReportChangeNow()
         Announce();
 }
 
+void TPageTransport::EndWrittenLoad(bool AOk)
+{
+    RequireOwnThread();
+    // Writing the document changed its content version, but a load is no change: the written
+    // document (or, after a cancel, the one written back) is what the page's reports are measured
+    // against from here on. Only a complete load leaves nothing to save.
+    FNews.Contents = false;
+    if (AOk)
+        FDirty = false;
+    FNews.Loaded = true;
+    FNews.LoadOk = AOk;
+    ReportChangeNow();
+}
+
 void TPageTransport::SetModified(bool AModified)
 {
+    RequireOwnThread();
     if (FHasDocument && !Loading() && !RendererGone())
         Call(TAgentOp::MarkSaved, {AModified});
     if (AModified != FModified) {

@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QStringDecoder>
+#include <QThread>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -138,6 +139,8 @@ private:
 TPageTransport::TPageTransport(QWidget *AHost)
     : FHost(AHost)
 {
+    // Before anything of the engine starts: it would end the process where it cannot run.
+    TEngineProfile::CheckEngineCanStart();
     TEngineProfile::AddBrowser();
     FToken = QStringLiteral("\x01zo-%1:").arg(QRandomGenerator::global()->generate64(), 0, 36);
     FAgentScript = AgentScript(FToken);
@@ -211,6 +214,7 @@ bool TPageTransport::WantsOwnRenderer(qint64 ASize) const
 
 QUrl TPageTransport::Publish(const QByteArray &ABytes, const QString &ALocalFile)
 {
+    RequireOwnThread();
     return Publish(ABytes, MimeCharsetFor(ABytes), ALocalFile, ABytes.size(), WantsOwnRenderer(ABytes.size()));
 }
 
@@ -257,6 +261,7 @@ void TPageTransport::CheckLoaded() const
 
 void TPageTransport::Load(const QUrl &AURL)
 {
+    RequireOwnThread();
     ++FGeneration;
     FRequestedURL = AURL;
     FDocumentURL = AURL;
@@ -274,6 +279,9 @@ void TPageTransport::Load(const QUrl &AURL)
         FModified = false;
         FNews.Modification = true;
     }
+    // The new document's history starts empty.
+    FUndoAvailable = false;
+    FRedoAvailable = false;
     // A load into a new renderer replaces the view's widget for the keys, and the keyboard focus
     // goes nowhere with the old one; the load's end gives it back.
     FRefocus = FRefocus || FView->hasFocus();
@@ -347,6 +355,7 @@ void TPageTransport::HandFocusToPage()
 
 int TPageTransport::ReadyState() const
 {
+    RequireOwnThread();
     // A blank page that is still on its way is as good as there: calls on it wait for it, and a
     // load that follows replaces it without waiting for it.
     if (Loading())
@@ -356,6 +365,7 @@ int TPageTransport::ReadyState() const
 
 void TPageTransport::WaitForLoad()
 {
+    RequireOwnThread();
     if (!Loading())
         return;
     bool Ended = false;
@@ -387,13 +397,20 @@ void TPageTransport::WaitForLoad()
     }
     if (Cancelled && Ended) {
         // The document is as it was before the load, unsaved changes included (the restore
-        // marked them in the page; the flag here follows).
+        // marked them in the page; the flag here follows). The load itself ended unsuccessfully.
+        FNews.Loaded = true;
+        FNews.LoadOk = false;
         if (WasModified != FModified)
             SetModified(WasModified);
+        else
+            ReportChange();
         throw EAbort::LoadCancelled(QString());
     }
     if (!Ended) {
         FPhase = TPhase::Failed;
+        FNews.Loaded = true;
+        FNews.LoadOk = false;
+        ReportChange();
         throw EOleException::NotInTime(QStringLiteral("finish loading the document"));
     }
 }
@@ -489,6 +506,7 @@ QVariant TPageTransport::Call(TAgentOp AOp, const QVariantList &AArgs, int AGene
 
 QVariant TPageTransport::CallByName(const QString &AOp, const QVariantList &AArgs, int AGeneration)
 {
+    RequireOwnThread();
     // Anything that reaches the page may change what the states would answer.
     FStates.clear();
     if (AGeneration >= 0 && AGeneration != FGeneration)
@@ -519,7 +537,8 @@ QVariant TPageTransport::CallByName(const QString &AOp, const QVariantList &AArg
     FReleased.clear();
     const QVariantMap State = Result.value(QStringLiteral("state")).toMap();
     if (!State.isEmpty())
-        NoteDocumentState(State.value(QStringLiteral("version")).toLongLong(), State.value(QStringLiteral("modified")).toBool(),
+        NoteDocumentState({State.value(QStringLiteral("version")).toLongLong(), State.value(QStringLiteral("modified")).toBool(),
+                           State.value(QStringLiteral("undo")).toBool(), State.value(QStringLiteral("redo")).toBool()},
                           2 * State.value(QStringLiteral("report")).toLongLong() + 1);
     if (!Result.value(QStringLiteral("ok")).toBool()) {
         QString Error = Result.value(QStringLiteral("error")).toString();
@@ -532,8 +551,20 @@ QVariant TPageTransport::CallByName(const QString &AOp, const QVariantList &AArg
 
 void TPageTransport::ReleaseHandle(const QString &AHandle)
 {
-    if (!AHandle.isEmpty())
-        FReleased.append(AHandle);
+    if (AHandle.isEmpty())
+        return;
+    // An object that another thread let go of (its calls refused) is forgotten on this one.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, AHandle] { FReleased.append(AHandle); }, Qt::QueuedConnection);
+        return;
+    }
+    FReleased.append(AHandle);
+}
+
+void TPageTransport::RequireOwnThread() const
+{
+    if (QThread::currentThread() != thread())
+        throw EWrongThread();
 }
 
 QVariant TPageTransport::Evaluate(const QString &AScript)
@@ -544,6 +575,7 @@ QVariant TPageTransport::Evaluate(const QString &AScript)
 
 bool TPageTransport::CommandState(TEngineCommand ACommand, int AGeneration)
 {
+    RequireOwnThread();
     if (AGeneration == FGeneration && !Loading()) {
         auto Cached = FStates.constFind(int(ACommand));
         if (Cached != FStates.constEnd())

@@ -51,7 +51,11 @@ public:
     bool RendererGone() const { return FPhase == TPhase::RendererGone; }
     // After WaitForLoad: raises EOleException when the renderer ended or the load failed.
     void CheckLoaded() const;
-    bool HasDocument() const { return FHasDocument; }
+    bool HasDocument() const
+    {
+        RequireOwnThread();
+        return FHasDocument;
+    }
     int ReadyState() const;
     // The navigation that the current document belongs to (0 before the first).
     int Generation() const { return FGeneration; }
@@ -99,13 +103,43 @@ public:
 
     // Whether the document differs from the state it was loaded or last saved in (an undo back
     // to that state included), as the page's history told in its newest report or answer.
-    bool Modified() const { return FModified; }
+    bool Modified() const
+    {
+        RequireOwnThread();
+        return FModified;
+    }
     // Marks the document as saved (false) or as changed until the next save (true).
     void SetModified(bool AModified);
+    // Whether the page's history has an edit to undo, and one to redo, as its newest report or
+    // answer told.
+    bool UndoAvailable() const
+    {
+        RequireOwnThread();
+        return FUndoAvailable;
+    }
+    bool RedoAvailable() const
+    {
+        RequireOwnThread();
+        return FRedoAvailable;
+    }
 
-    // Whether the document changed since it loaded or was last saved.
-    bool Dirty() const { return FDirty; }
+    // Whether the document's content changed since it loaded or was last saved with the flag
+    // cleared: only a newer content version sets it, never a report as such.
+    bool Dirty() const
+    {
+        RequireOwnThread();
+        return FDirty;
+    }
     void ClearDirty() { FDirty = false; }
+
+    // A document written into the page has ended its load (see TWebBrowser::EndWrittenLoad):
+    // its writing counts as no change, and the load's end is announced.
+    void EndWrittenLoad(bool AOk);
+
+    // Raises EWrongThread unless the caller runs on the thread the transport lives on (the GUI
+    // thread): the engine's page answers there only, and a call from elsewhere would either run
+    // on the wrong thread or wait out its deadline for a GUI thread that waits for the caller.
+    void RequireOwnThread() const;
 
     // Deadline of one engine call in milliseconds (default 120000); tests shorten it.
     static void SetCallTimeout(int AMilliseconds);
@@ -137,6 +171,10 @@ signals:
     void ModificationChanged(bool AModified);
     void ContentsChanged();
     void SelectionChanged();
+    // The history's edit to undo (UndoAvailable) or redo (RedoAvailable) came or went; told after
+    // the others, only when the state differs from the one told last.
+    void UndoAvailabilityChanged(bool AAvailable);
+    void RedoAvailabilityChanged(bool AAvailable);
     // A navigation that the page itself began (a form, a link, a refresh) was refused.
     void NavigationRefused();
     // The renderer ended and the document is back: the copy was written into a fresh page.
@@ -161,10 +199,19 @@ private:
     // Serves ABytes with the MIME charset ACharset, counting ASize for WantsOwnRenderer.
     QUrl Publish(const QByteArray &ABytes, const QString &ACharset, const QString &ALocalFile, qint64 ASize,
                  bool AOwnRenderer);
-    // Takes the content version and modified flag of a report or an answer. AFreshness orders
-    // the two channels: a report numbered N counts 2N, an answer given after report N 2N + 1;
-    // a flag older than the one taken is left.
-    void NoteDocumentState(qint64 AVersion, bool AModified, qint64 AFreshness);
+    // What a report or an answer tells of the document: its content version, whether it is
+    // modified, whether its history has an edit to undo and one to redo.
+    struct TDocumentState
+    {
+        qint64 Version = 0;
+        bool Modified = false;
+        bool Undo = false;
+        bool Redo = false;
+    };
+    // Takes the document state of a report or an answer. AFreshness orders the two channels: a
+    // report numbered N counts 2N, an answer given after report N 2N + 1; a state older than the
+    // one taken is left.
+    void NoteDocumentState(const TDocumentState &AState, qint64 AFreshness);
     void Announce();
     void OnStateReport(QStringView AVersion);
     void TakeRecoveryCopy();
@@ -196,6 +243,11 @@ private:
     // The page history's content version (-1: none seen since the load began) and modified flag.
     qint64 FContentVersion = -1;
     bool FModified = false;
+    // The history's edits to undo and redo, as known and as last announced.
+    bool FUndoAvailable = false;
+    bool FRedoAvailable = false;
+    bool FUndoAnnounced = false;
+    bool FRedoAnnounced = false;
     qint64 FStateFreshness = -1; // of the state taken last (see NoteDocumentState)
     // What the next announcement tells besides Changed.
     struct TPendingNews

@@ -39,6 +39,10 @@ TWebEngineBackend::TWebEngineBackend(QWidget *AHost)
                      [this] { TellDocumentEvent(TDocumentEvent::ContentsChanged, false); });
     QObject::connect(&Transport(), &TPageTransport::SelectionChanged, &FContext,
                      [this] { TellDocumentEvent(TDocumentEvent::SelectionChanged, false); });
+    QObject::connect(&Transport(), &TPageTransport::UndoAvailabilityChanged, &FContext,
+                     [this](bool AAvailable) { TellDocumentEvent(TDocumentEvent::UndoAvailable, AAvailable); });
+    QObject::connect(&Transport(), &TPageTransport::RedoAvailabilityChanged, &FContext,
+                     [this](bool AAvailable) { TellDocumentEvent(TDocumentEvent::RedoAvailable, AAvailable); });
     QObject::connect(&Transport(), &TPageTransport::LoadProgress, &FContext, [this](int AProgress) {
         if (FLoadProgress)
             FLoadProgress(AProgress);
@@ -88,6 +92,21 @@ void TWebEngineBackend::SetModified(bool AModified)
 {
     Transport().WaitForLoad();
     Transport().SetModified(AModified);
+}
+
+bool TWebEngineBackend::UndoAvailable()
+{
+    return Transport().UndoAvailable();
+}
+
+bool TWebEngineBackend::RedoAvailable()
+{
+    return Transport().RedoAvailable();
+}
+
+void TWebEngineBackend::EndWrittenLoad(bool AOk)
+{
+    Transport().EndWrittenLoad(AOk);
 }
 
 QVariant TWebEngineBackend::SelectionCall(TAgentOp AOp, const QVariantList &AArgs)
@@ -231,6 +250,7 @@ void TWebEngineBackend::Navigate(const QString &AURL)
 
 IInterfacePtr TWebEngineBackend::Document()
 {
+    Transport().RequireOwnThread();
     // Once a navigation has been asked for, the document exists: calls on it wait for the load,
     // so a caller that loads content right after creating a browser does not lose it.
     if (Transport().Generation() == 0)
@@ -253,7 +273,15 @@ int TWebEngineBackend::QueryStatusWB(int ACmdID)
         const bool Selected = Transport().Call(TAgentOp::HasSelection).toBool();
         return OLECMDF_SUPPORTED | (Selected ? OLECMDF_ENABLED : 0);
     }
-    case OLECMDID_PASTE: case OLECMDID_UNDO: case OLECMDID_REDO: case OLECMDID_SELECTALL:
+    case OLECMDID_UNDO:
+    case OLECMDID_REDO: {
+        // The page's own history answers: with nothing to take back or do again, the command is
+        // offered but disabled.
+        const QString Name = QLatin1String(ACmdID == OLECMDID_UNDO ? "undo" : "redo");
+        const bool Available = Transport().Call(TAgentOp::QueryCommandEnabled, {Name}).toBool();
+        return OLECMDF_SUPPORTED | (Available ? OLECMDF_ENABLED : 0);
+    }
+    case OLECMDID_PASTE: case OLECMDID_SELECTALL:
     case OLECMDID_SAVE: case OLECMDID_SAVEAS: case OLECMDID_PRINT: case OLECMDID_PRINTPREVIEW:
     case OLECMDID_PAGESETUP:
         return OLECMDF_SUPPORTED | OLECMDF_ENABLED;

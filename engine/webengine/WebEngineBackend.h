@@ -24,6 +24,9 @@ public:
     QWidget *DocumentWindow() override;
     bool Modified() override;
     void SetModified(bool AModified) override;
+    bool UndoAvailable() override;
+    bool RedoAvailable() override;
+    void EndWrittenLoad(bool AOk) override;
     bool FindText(const QString &AText, TFindFlags AFlags) override;
     void SelectText(int AStart, int ALength) override;
     void SelectionOffsets(int &AStart, int &ALength) override;
