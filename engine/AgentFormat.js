@@ -162,9 +162,9 @@
     const large = isLarge(range);
     return names.map((name) => {
       const lower = String(name).toLowerCase();
-      // What the agent's own last command knows holds at any size: its pass runs on small
-      // selections too, where the engine's answer can miss what it made.
-      if (Object.prototype.hasOwnProperty.call(own, lower)) {
+      // What the agent's own last command knows holds for a small selection too (its pass runs
+      // on some, where the engine's answer can miss what it made); at a caret the engine answers.
+      if (Object.prototype.hasOwnProperty.call(own, lower) && (large || (range && !range.collapsed))) {
         const known = knownState(lower, range);
         if (known !== undefined) return known;
         if (large) return !!own[lower](range);
