@@ -406,7 +406,8 @@
   // The engine's own indent splits every element between the paragraph and the body (or its
   // table cell) and indents a copy of the part that holds the paragraph: a paragraph of a section (a <div class="chapter">, say) leaves the section's box
   // for a copy of it outside, and Outdent leaves the section in pieces. Its lists move the
-  // paragraphs of a selection that spans sections into the section of the first. Where that
+  // paragraphs of a selection that spans sections into the section of the first, and join a
+  // list made of a section's last (or first) paragraph to a list after (or before) the section. Where that
   // would happen, the agent's own pass runs whatever the size of the selection: it indents and
   // lists every paragraph where it stands.
   const ROOTS = new Set(['TD', 'TH', 'CAPTION', 'BODY', 'HTML']);
@@ -446,10 +447,9 @@
     return endsOf(range).some((node) => { const s = sectionAt(node); return !!s && !ROOTS.has(s.tagName); });
   }
   function listJoinsSections(range) {
-    if (range.collapsed) return false;
     const [start, end] = endsOf(range);
     const cell = (node) => { const b = blockAt(node); return b && b.closest('td,th,caption'); };
-    return cell(start) === cell(end) && sectionAt(start) !== sectionAt(end);
+    return indentSplitsSections(range) || (cell(start) === cell(end) && sectionAt(start) !== sectionAt(end));
   }
   // Outdent takes back there what Indent did.
   zf.ownAtAnySize = { indent: indentSplitsSections, outdent: indentSplitsSections, insertorderedlist: listJoinsSections,

@@ -7,6 +7,7 @@
 #include "engine/WebBrowser.h"
 
 #include <QBuffer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -50,6 +51,50 @@ const QList<TSectionPlace> SectionPlaces{
     {"from one section into the next", QStringLiteral("install"), QStringLiteral("sec"), true},
     {"from a list into the next section", QStringLiteral("item two"), QStringLiteral("run"), true},
 };
+}
+
+// A seeded document of sections nested up to three deep, holding paragraphs with inline
+// formatting, headings, lists (items of text or of paragraphs), lines ended by breaks and
+// indented paragraphs; the same seed always gives the same document.
+QByteArray NestedSections(quint32 ASeed)
+{
+    QRandomGenerator Random(ASeed);
+    int Counter = 0;
+    const auto Words = [&] {
+        static const char *const List[] = {"alpha", "bravo", "delta", "echo", "golf", "kilo", "lima", "oscar", "papa", "romeo"};
+        QByteArray Text;
+        for (int Index = 0, Count = 1 + Random.bounded(3); Index < Count; ++Index)
+            Text += (Index ? " " : "") + QByteArray(List[Random.bounded(10)]) + QByteArray::number(++Counter);
+        return Text;
+    };
+    const auto Inline = [&] {
+        switch (Random.bounded(5)) {
+        case 0: return Words() + " <b>" + Words() + "</b>";
+        case 1: return "<i>" + Words() + "</i> " + Words();
+        case 2: return Words() + " <a href=\"x\">" + Words() + "</a>";
+        default: return Words();
+        }
+    };
+    std::function<QByteArray(int)> Section = [&](int ADepth) {
+        static const char *const Tags[] = {"div", "section", "article"};
+        const QByteArray Tag = Tags[Random.bounded(3)];
+        QByteArray Html = "<" + Tag + " class=\"s" + QByteArray::number(ADepth) + "\">";
+        for (int Index = 0, Count = 1 + Random.bounded(4); Index < Count; ++Index) {
+            switch (Random.bounded(ADepth < 3 ? 8 : 6)) {
+            case 0: Html += "<h2>" + Words() + "</h2>"; break;
+            case 1: Html += "<ul><li>" + Inline() + "</li><li><p>" + Inline() + "</p></li></ul>"; break;
+            case 2: Html += Inline() + "<br>" + Inline(); break;
+            case 3: Html += Quote + "<p>" + Inline() + "</p><p>" + Inline() + "</p></blockquote>"; break;
+            case 6: case 7: Html += Section(ADepth + 1); break;
+            default: Html += "<p>" + Inline() + "</p>"; break;
+            }
+        }
+        return Html + "</" + Tag + ">";
+    };
+    QByteArray Body;
+    for (int Index = 0, Count = 1 + Random.bounded(3); Index < Count; ++Index)
+        Body += Index > 0 && Random.bounded(4) == 0 ? "<p>" + Inline() + "</p>" : Section(1);
+    return Body;
 }
 
 class TestBlockFormat : public QObject
@@ -449,6 +494,65 @@ private slots:
         QCOMPARE(BodyHTML(Browser()), Original);
         Doc()->execCommand(QStringLiteral("Redo"), false, {});
         QCOMPARE(BodyHTML(Browser()), Indented);
+    }
+
+    // Seeded documents of nested sections, a caret or a short selection in them: the layer keeps
+    // every paragraph in its sections, indents as the engine's own command does wherever the
+    // engine keeps them too, and Indent then Outdent looks as it did before.
+    void generatedSections_data()
+    {
+        QTest::addColumn<int>("Seed");
+        QTest::addColumn<QString>("Command");
+        const int Seeds = qEnvironmentVariableIntValue("ZO_SECTION_SEEDS");
+        for (int Seed = 1; Seed <= (Seeds > 0 ? Seeds : 20); ++Seed)
+            for (const QString &Command : Commands.mid(0, 4))
+                QTest::addRow("seed %d, %s", Seed, qPrintable(Command)) << Seed << Command;
+    }
+    void generatedSections()
+    {
+        QFETCH(int, Seed);
+        QFETCH(QString, Command);
+        const QByteArray Body = NestedSections(quint32(Seed));
+        // A caret in a text, or a selection from it through up to two texts further.
+        const QString Place = QStringLiteral(R"JS((function (seed) {
+  const texts = [];
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let t = walker.nextNode(); t; t = walker.nextNode()) if (/\S/.test(t.data)) texts.push(t);
+  const a = texts[(seed * 7) % texts.length], b = texts[Math.min(texts.length - 1, texts.indexOf(a) + seed % 3)];
+  const r = document.createRange();
+  r.setStart(a, (seed * 3) % a.length);
+  if (seed % 2) r.setEnd(b, b.length); else r.collapse(true);
+  getSelection().removeAllRanges();
+  getSelection().addRange(r);
+  return texts.length;
+})(%1))JS").arg(Seed);
+        QStringList Run{Command};
+        if (Command == QLatin1String("Outdent"))
+            Run.prepend(QStringLiteral("Indent"));
+        TOutcome Outcomes[2];
+        QString Moved[2];
+        QString Before;
+        for (const int Threshold : {-1, DefaultThreshold}) {
+            Load(Body, Threshold);
+            Before = RenderSignature(Browser());
+            QVERIFY(MarkSections(Browser()) > 0);
+            QVERIFY(Evaluate(Browser(), Place).toInt() > 0);
+            for (const QString &Name : Run)
+                Doc()->execCommand(Name, false, {});
+            Outcomes[Threshold < 0 ? 0 : 1] = Outcome();
+            Moved[Threshold < 0 ? 0 : 1] = SectionsMoved(Browser());
+        }
+        const QString Case = QStringLiteral("\nown:    %1\nengine: %2\ndocument: %3")
+                                 .arg(Outcomes[1].Html, Outcomes[0].Html, QString::fromUtf8(Body));
+        QVERIFY2(Moved[1].isEmpty(), qPrintable(Moved[1] + Case));
+        if (Command == QLatin1String("Outdent"))
+            QVERIFY2(Outcomes[1].Signature == Before, qPrintable(QStringLiteral("Indent then Outdent changed the look") + Case));
+        // The lists differ from the engine's where it is at fault elsewhere (a heading's size,
+        // a paragraph taken out of its indentation); sameAsTheEngine covers them.
+        if (Moved[0].isEmpty() && !Command.startsWith(QLatin1String("Insert"))) {
+            QVERIFY2(Outcomes[1].Text == Outcomes[0].Text, qPrintable(Case));
+            QVERIFY2(Outcomes[1].Signature == Outcomes[0].Signature, qPrintable(Case));
+        }
     }
 };
 
