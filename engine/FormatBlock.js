@@ -443,11 +443,20 @@
       : range.endContainer.childNodes[range.endOffset - 1] || range.endContainer;
     return [start, end];
   }
+  // Lines of a paragraph element (<p>a<br>b</p>) are left to the engine's command, whose nesting
+  // is read again as a reload reads it: the agent's pass would put a block inside the paragraph.
+  const PARAGRAPHS = new Set(['P', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'PRE', 'ADDRESS', 'LISTING', 'XMP']);
+  function inLines(node) {
+    const block = blockAt(node);
+    return !!block && PARAGRAPHS.has(block.tagName) && !oneParagraph(block);
+  }
   function indentSplitsSections(range) {
-    return endsOf(range).some((node) => { const s = sectionAt(node); return !!s && !ROOTS.has(s.tagName); });
+    const ends = endsOf(range);
+    return !ends.some(inLines) && ends.some((node) => { const s = sectionAt(node); return !!s && !ROOTS.has(s.tagName); });
   }
   function listJoinsSections(range) {
     const [start, end] = endsOf(range);
+    if (inLines(start) || inLines(end)) return false;
     const cell = (node) => { const b = blockAt(node); return b && b.closest('td,th,caption'); };
     return indentSplitsSections(range) || (cell(start) === cell(end) && sectionAt(start) !== sectionAt(end));
   }
