@@ -404,12 +404,13 @@
   // ---- where the engine's commands take paragraphs out of their sections -----------------------------
 
   // The engine's own indent splits every element between the paragraph and the body (or its
-  // table cell) and indents a copy of the part that holds the paragraph: a paragraph of a section (a <div class="chapter">, say) leaves the section's box
-  // for a copy of it outside, and Outdent leaves the section in pieces. Its lists move the
-  // paragraphs of a selection that spans sections into the section of the first, and join a
-  // list made of a section's last (or first) paragraph to a list after (or before) the section. Where that
-  // would happen, the agent's own pass runs whatever the size of the selection: it indents and
-  // lists every paragraph where it stands.
+  // table cell) and indents a copy of the part that holds the paragraph: a paragraph of a section
+  // (a <div class="chapter">, say) leaves the section's box for a copy of it outside, and Outdent
+  // leaves the section in pieces. Its lists move the paragraphs of a selection that spans
+  // sections into the section of the first, and join a list made of a section's last (or first)
+  // paragraph to a list after (or before) the section. Where that would happen, the agent's own
+  // pass runs whatever the size of the selection: it indents and lists every paragraph where it
+  // stands.
   const ROOTS = new Set(['TD', 'TH', 'CAPTION', 'BODY', 'HTML']);
   const LIST_PARTS = new Set(['LI', 'OL', 'UL', 'DL', 'DT', 'DD']);
   function blockAt(node) {
@@ -461,8 +462,8 @@
     return indentSplitsSections(range) || (cell(start) === cell(end) && sectionAt(start) !== sectionAt(end));
   }
   // Outdent takes back there what Indent did.
-  zf.ownAtAnySize = { indent: indentSplitsSections, outdent: indentSplitsSections, insertorderedlist: listJoinsSections,
-                      insertunorderedlist: listJoinsSections };
+  zf.ownAtAnySize = { indent: indentSplitsSections, outdent: indentSplitsSections,
+                      insertorderedlist: listJoinsSections, insertunorderedlist: listJoinsSections };
 
   zf.commands.insertorderedlist = (range) => toggleList(range, 'OL');
   zf.commands.insertunorderedlist = (range) => toggleList(range, 'UL');
