@@ -33,6 +33,12 @@
     }
     return false;
   }
+  // Whether the agent's own pass runs on a selection of any size: where the engine's command
+  // would move paragraphs out of the blocks that hold them (FormatBlock.js).
+  function ownAtAnySize(name, range) {
+    const test = zf && zf.ownAtAnySize && zf.ownAtAnySize[name];
+    return !!test && !!range && settings.formatThreshold >= 0 && test(range);
+  }
   function formatCommand(name) {
     return zf && Object.prototype.hasOwnProperty.call(zf.commands, name) ? zf.commands[name] : null;
   }
@@ -48,7 +54,8 @@
   function formatOrRun(name, lower, value, hasValue) {
     const own = document.designMode === 'on' ? formatCommand(lower) : null;
     const range = own ? currentRange() : null;
-    if (own && isLarge(range) && formatOwn(lower, own, range, hasValue ? value : undefined)) return true;
+    if (own && (isLarge(range) || ownAtAnySize(lower, range)) && formatOwn(lower, own, range, hasValue ? value : undefined))
+      return true;
     // The engine's command can leave nesting that a reload reads differently; the agent's own
     // passes build sound markup.
     return agent.edit.command(lower, () => (hasValue ? document.execCommand(name, false, value)
@@ -155,9 +162,12 @@
     const large = isLarge(range);
     return names.map((name) => {
       const lower = String(name).toLowerCase();
-      if (large && Object.prototype.hasOwnProperty.call(own, lower)) {
+      // What the agent's own last command knows holds for a small selection too (its pass runs
+      // on some, where the engine's answer can miss what it made); at a caret the engine answers.
+      if (Object.prototype.hasOwnProperty.call(own, lower) && (large || (range && !range.collapsed))) {
         const known = knownState(lower, range);
-        return known !== undefined ? known : !!own[lower](range);
+        if (known !== undefined) return known;
+        if (large) return !!own[lower](range);
       }
       return document.queryCommandState(name);
     });

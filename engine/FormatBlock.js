@@ -15,6 +15,7 @@
   const BARRIERS = new Set(['TD', 'TH', 'CAPTION', 'BODY', 'HTML']);
   const LISTS = new Set(['OL', 'UL']);
   const INDENT_STYLE = 'margin: 0 0 0 40px; border: none; padding: 0px;';
+  const BLOCK_SELECTOR = zf.BLOCK_TAGS.map((t) => t.toLowerCase()).join(',');
 
   function isList(node) {
     return !!node && node.nodeType === 1 && LISTS.has(node.tagName);
@@ -399,6 +400,70 @@
     removeIfEmpty(quote);
     separateLines(parent, firstMeaningful(nodes), lastMeaningful(nodes));
   }
+
+  // ---- where the engine's commands take paragraphs out of their sections -----------------------------
+
+  // The engine's own indent splits every element between the paragraph and the body (or its
+  // table cell) and indents a copy of the part that holds the paragraph: a paragraph of a section
+  // (a <div class="chapter">, say) leaves the section's box for a copy of it outside, and Outdent
+  // leaves the section in pieces. Its lists move the paragraphs of a selection that spans
+  // sections into the section of the first, and join a list made of a section's last (or first)
+  // paragraph to a list after (or before) the section. Where that would happen, the agent's own
+  // pass runs whatever the size of the selection: it indents and lists every paragraph where it
+  // stands.
+  const ROOTS = new Set(['TD', 'TH', 'CAPTION', 'BODY', 'HTML']);
+  const LIST_PARTS = new Set(['LI', 'OL', 'UL', 'DL', 'DT', 'DD']);
+  function blockAt(node) {
+    let e = node.nodeType === 1 ? node : node.parentNode;
+    while (e && !isBlock(e)) e = e.parentNode;
+    return e;
+  }
+  // Whether the block is one paragraph: no block inside it, and no line break with more after it.
+  function oneParagraph(block) {
+    if (block.querySelector(BLOCK_SELECTOR)) return false;
+    const breaks = block.getElementsByTagName('br');
+    if (breaks.length === 0) return true;
+    const walker = document.createTreeWalker(block, NodeFilter.SHOW_ALL);
+    walker.currentNode = breaks[0];
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) if (isSubstance(n) && !isBreak(n)) return false;
+    return true;
+  }
+  // The block that holds the paragraph at node among others (list structure aside): its
+  // section, or the body or table cell when it has none.
+  function sectionAt(node) {
+    const block = blockAt(node);
+    if (!block || ROOTS.has(block.tagName)) return block;
+    let e = oneParagraph(block) ? block.parentNode : block;
+    while (e && !ROOTS.has(e.tagName) && (LIST_PARTS.has(e.tagName) || !isBlock(e))) e = e.parentNode;
+    return e;
+  }
+  function endsOf(range) {
+    const start = range.startContainer.nodeType === 3 ? range.startContainer
+      : range.startContainer.childNodes[range.startOffset] || range.startContainer;
+    const end = range.endContainer.nodeType === 3 || range.endOffset === 0 ? range.endContainer
+      : range.endContainer.childNodes[range.endOffset - 1] || range.endContainer;
+    return [start, end];
+  }
+  // Lines of a paragraph element (<p>a<br>b</p>) are left to the engine's command, whose nesting
+  // is read again as a reload reads it: the agent's pass would put a block inside the paragraph.
+  const PARAGRAPHS = new Set(['P', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'PRE', 'ADDRESS', 'LISTING', 'XMP']);
+  function inLines(node) {
+    const block = blockAt(node);
+    return !!block && PARAGRAPHS.has(block.tagName) && !oneParagraph(block);
+  }
+  function indentSplitsSections(range) {
+    const ends = endsOf(range);
+    return !ends.some(inLines) && ends.some((node) => { const s = sectionAt(node); return !!s && !ROOTS.has(s.tagName); });
+  }
+  function listJoinsSections(range) {
+    const [start, end] = endsOf(range);
+    if (inLines(start) || inLines(end)) return false;
+    const cell = (node) => { const b = blockAt(node); return b && b.closest('td,th,caption'); };
+    return indentSplitsSections(range) || (cell(start) === cell(end) && sectionAt(start) !== sectionAt(end));
+  }
+  // Outdent takes back there what Indent did.
+  zf.ownAtAnySize = { indent: indentSplitsSections, outdent: indentSplitsSections,
+                      insertorderedlist: listJoinsSections, insertunorderedlist: listJoinsSections };
 
   zf.commands.insertorderedlist = (range) => toggleList(range, 'OL');
   zf.commands.insertunorderedlist = (range) => toggleList(range, 'UL');

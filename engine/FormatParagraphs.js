@@ -88,8 +88,12 @@
     let start;
     if (range.startContainer.nodeType === 3) start = range.startContainer;
     else start = range.startContainer.childNodes[range.startOffset] || followingNode(range.startContainer, root);
-    // A selection that ends at the very start of a paragraph does not take that paragraph.
-    const selectionStop = range.endContainer.nodeType === 3 && range.endOffset > 0 ? followingNode(range.endContainer, root)
+    // A caret takes the paragraph it stands in; a selection that ends at the very start of a
+    // paragraph does not take that paragraph.
+    const caret = range.collapsed ? caretNode(range) : null;
+    if (caret) start = caret;
+    const selectionStop = caret ? followingNode(caret, root)
+      : range.endContainer.nodeType === 3 && range.endOffset > 0 ? followingNode(range.endContainer, root)
       : range.endContainer.nodeType === 3 ? range.endContainer
       : range.endContainer.childNodes[range.endOffset] || followingNode(range.endContainer, root);
     const stop = through ? followingNode(through, root) : selectionStop;
@@ -147,6 +151,13 @@
       units.push(runAround(top, container, runOf, ends));
     }
     const restore = () => {
+      if (caret && !startText) {
+        // A caret between the children of an element stays there.
+        if (!sc.isConnected) return null;
+        const after = document.createRange();
+        after.setStart(sc, Math.min(so, sc.childNodes.length));
+        return after;
+      }
       const a = startText ? sc : firstLeaf, b = endText ? ec : endLeaf || lastLeaf;
       if (!a || !b || !a.isConnected || !b.isConnected) return null;
       const after = document.createRange();
@@ -166,6 +177,13 @@
       return rest;
     };
     return { units, restore, splitText, ends: () => ({ start: [sc, so], end: [ec, eo] }) };
+  }
+  // The node a caret stands in or after: its text, else the node before it in its element (the
+  // one at it when there is none), else the element itself.
+  function caretNode(range) {
+    const container = range.startContainer, offset = range.startOffset;
+    if (container.nodeType === 3) return container;
+    return container.childNodes[offset - 1] || container.childNodes[offset] || container;
   }
   // Whether the element has a box the reader sees (not display: none, nor inside such).
   function isRendered(element) { return element.getClientRects().length > 0; }

@@ -56,6 +56,39 @@ TFormatOutcome TFormatFixture::Run(const QByteArray &ABody, const QString &AFrom
 }
 
 namespace {
+// Shared by the two scripts: the classed sections of the body and the text each holds.
+const char Sections[] = R"JS(
+  const SECTION = new Set(['DIV', 'SECTION', 'ARTICLE', 'ASIDE', 'NAV', 'HEADER', 'FOOTER', 'MAIN']);
+  const sections = () => Array.from(document.body.querySelectorAll('[class]')).filter((e) => SECTION.has(e.tagName));
+  const textOf = (e) => e.textContent.replace(/\s+/g, '');
+  const name = (e) => e.tagName.toLowerCase() + '.' + String(e.className).split(/\s+/)[0];
+)JS";
+} // namespace
+
+int MarkSections(TWebBrowser *ABrowser)
+{
+    return TestSupport::Evaluate(ABrowser, QStringLiteral("(function () {%1\n"
+        "  const all = sections();\n"
+        "  window.__zoSections = all.map((e) => [e, textOf(e)]);\n"
+        "  return all.length;\n"
+        "})()").arg(QLatin1String(Sections))).toInt();
+}
+
+QString SectionsMoved(TWebBrowser *ABrowser)
+{
+    return TestSupport::Evaluate(ABrowser, QStringLiteral("(function () {%1\n"
+        "  const marked = window.__zoSections, moved = [];\n"
+        "  if (sections().length !== marked.length) moved.push(marked.length + ' classed sections, now ' + sections().length);\n"
+        "  const cut = (text) => JSON.stringify(text.length > 60 ? text.slice(0, 28) + '...' + text.slice(-28) : text);\n"
+        "  for (const [e, text] of marked) {\n"
+        "    if (!e.isConnected) moved.push(name(e) + ' is gone');\n"
+        "    else if (textOf(e) !== text) moved.push(name(e) + ' held ' + cut(text) + ', now ' + cut(textOf(e)));\n"
+        "  }\n"
+        "  return moved.slice(0, 8).join('\\n');\n"
+        "})()").arg(QLatin1String(Sections))).toString();
+}
+
+namespace {
 QtMessageHandler GPreviousHandler = nullptr;
 
 void CountFallbacks(QtMsgType AType, const QMessageLogContext &AContext, const QString &AMessage)

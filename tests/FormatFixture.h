@@ -54,6 +54,14 @@ private:
     std::unique_ptr<TWebBrowser> FBrowser;
 };
 
+// The sections of a page (divisions and other structural blocks that carry a class, as a
+// generated manual has them). MarkSections records each with the text it holds and answers how
+// many there are; SectionsMoved answers, one line each, the sections that lost or gained text or
+// left the document, and a change in their number (a section split in two, a copy of one); empty
+// when every section holds what it held.
+int MarkSections(TWebBrowser *ABrowser);
+QString SectionsMoved(TWebBrowser *ABrowser);
+
 // Counts the warnings of the agent's formatting fallbacks while it lives.
 class TFallbackCounter
 {

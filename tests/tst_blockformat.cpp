@@ -7,6 +7,7 @@
 #include "engine/WebBrowser.h"
 
 #include <QBuffer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -17,10 +18,83 @@ namespace {
 const QStringList TrackedStates{QStringLiteral("JustifyLeft"), QStringLiteral("JustifyCenter"),
                                 QStringLiteral("JustifyRight"), QStringLiteral("JustifyFull"),
                                 QStringLiteral("InsertOrderedList"), QStringLiteral("InsertUnorderedList")};
+// Over how many characters the agent formats by itself unless a test sets otherwise.
+constexpr int DefaultThreshold = 2000;
 const QStringList Commands{QStringLiteral("InsertOrderedList"), QStringLiteral("InsertUnorderedList"),
                            QStringLiteral("Indent"), QStringLiteral("Outdent"), QStringLiteral("JustifyLeft"),
                            QStringLiteral("JustifyCenter"), QStringLiteral("JustifyRight"), QStringLiteral("JustifyFull")};
 const QByteArray Quote = "<blockquote style=\"margin: 0 0 0 40px; border: none; padding: 0px;\">";
+// Sections as a generated manual nests them: a preface with its title page, contents and a list,
+// a chapter whose section holds a paragraph and lines of inline content.
+const QByteArray Sections =
+    "<div class=\"preface\"><div class=\"titlepage\"><div><div><h1 class=\"title\">Preface</h1></div></div></div>"
+    "<div class=\"toc\"><p>contents</p></div><p>intro</p><p>target reader</p><p>install</p>"
+    "<div class=\"itemizedlist\"><ul class=\"itemizedlist\"><li class=\"listitem\"><p>item one</p></li>"
+    "<li class=\"listitem\"><p>item two</p></li></ul></div></div>"
+    "<div class=\"chapter\"><div class=\"section\"><p>sec one</p>run <b>two</b><br>run three</div></div>";
+// Places in Sections: the caret after From where To is empty (before To where From is), else
+// the selection from From to To; whether it spans sections.
+struct TSectionPlace
+{
+    const char *Name;
+    QString From, To;
+    bool Spans;
+};
+const QList<TSectionPlace> SectionPlaces{
+    {"caret in a paragraph", QStringLiteral("target"), {}, false},
+    {"caret at a paragraph's start", {}, QStringLiteral("target"), false},
+    {"caret in a heading", QStringLiteral("Pref"), {}, false},
+    {"caret in an item", QStringLiteral("item o"), {}, false},
+    {"caret in a line of a section", QStringLiteral("run th"), {}, false},
+    {"paragraphs of one section", QStringLiteral("intro"), QStringLiteral("install"), false},
+    {"from the contents into the preface", QStringLiteral("contents"), QStringLiteral("intro"), true},
+    {"from one section into the next", QStringLiteral("install"), QStringLiteral("sec"), true},
+    {"from a list into the next section", QStringLiteral("item two"), QStringLiteral("run"), true},
+};
+}
+
+// A seeded document of sections nested up to three deep, holding paragraphs with inline
+// formatting, headings, lists (items of text or of paragraphs), lines ended by breaks and
+// indented paragraphs; the same seed always gives the same document.
+QByteArray NestedSections(quint32 ASeed)
+{
+    QRandomGenerator Random(ASeed);
+    int Counter = 0;
+    const auto Words = [&] {
+        static const char *const List[] = {"alpha", "bravo", "delta", "echo", "golf", "kilo", "lima", "oscar", "papa", "romeo"};
+        QByteArray Text;
+        for (int Index = 0, Count = 1 + Random.bounded(3); Index < Count; ++Index)
+            Text += (Index ? " " : "") + QByteArray(List[Random.bounded(10)]) + QByteArray::number(++Counter);
+        return Text;
+    };
+    const auto Inline = [&] {
+        switch (Random.bounded(5)) {
+        case 0: return Words() + " <b>" + Words() + "</b>";
+        case 1: return "<i>" + Words() + "</i> " + Words();
+        case 2: return Words() + " <a href=\"x\">" + Words() + "</a>";
+        default: return Words();
+        }
+    };
+    std::function<QByteArray(int)> Section = [&](int ADepth) {
+        static const char *const Tags[] = {"div", "section", "article"};
+        const QByteArray Tag = Tags[Random.bounded(3)];
+        QByteArray Html = "<" + Tag + " class=\"s" + QByteArray::number(ADepth) + "\">";
+        for (int Index = 0, Count = 1 + Random.bounded(4); Index < Count; ++Index) {
+            switch (Random.bounded(ADepth < 3 ? 8 : 6)) {
+            case 0: Html += "<h2>" + Words() + "</h2>"; break;
+            case 1: Html += "<ul><li>" + Inline() + "</li><li><p>" + Inline() + "</p></li></ul>"; break;
+            case 2: Html += Inline() + "<br>" + Inline(); break;
+            case 3: Html += Quote + "<p>" + Inline() + "</p><p>" + Inline() + "</p></blockquote>"; break;
+            case 6: case 7: Html += Section(ADepth + 1); break;
+            default: Html += "<p>" + Inline() + "</p>"; break;
+            }
+        }
+        return Html + "</" + Tag + ">";
+    };
+    QByteArray Body;
+    for (int Index = 0, Count = 1 + Random.bounded(3); Index < Count; ++Index)
+        Body += Index > 0 && Random.bounded(4) == 0 ? "<p>" + Inline() + "</p>" : Section(1);
+    return Body;
 }
 
 class TestBlockFormat : public QObject
@@ -40,6 +114,20 @@ private:
                  int AThreshold)
     {
         return FFixture.Run(ABody, AFrom, ATo, ACommands, QVariant(), AThreshold);
+    }
+    // The caret after AFrom, or before ATo when AFrom is empty, or the selection between them.
+    bool SelectInSections(const QString &AFrom, const QString &ATo)
+    {
+        if (ATo.isEmpty())
+            return PlaceCaretAfter(Browser(), AFrom);
+        if (AFrom.isEmpty())
+            return Evaluate(Browser(), QStringLiteral("(function () { const s = getSelection(); const r = document.createRange();"
+                                                      " const w = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);"
+                                                      " for (let t = w.nextNode(); t; t = w.nextNode()) if (t.data.startsWith(%1)) {"
+                                                      " r.setStart(t, 0); s.removeAllRanges(); s.addRange(r); return true; }"
+                                                      " return false; })()").arg(QLatin1Char('"') + ATo + QLatin1Char('"')))
+                .toBool();
+        return Select(AFrom, ATo);
     }
     void Compare(const TOutcome &AOwn, const TOutcome &AEngine)
     {
@@ -325,6 +413,145 @@ private slots:
             QCOMPARE(Doc()->body()->innerText().remove(QRegularExpression(QStringLiteral("\\s"))), Text);
             QCOMPARE(Evaluate(Browser(), CellsScript).toString(), Cells);
             QVERIFY2(!Outcome().Selected.isEmpty(), qPrintable(Command));
+        }
+    }
+
+
+    // A paragraph nested in sections stays in them, whatever the command, at the sizes of
+    // selection a user makes (a caret, a few paragraphs). Within a section the result looks as the
+    // engine's own command makes it look; the engine's indent takes a paragraph out of every
+    // section into copies of them, and across sections its indent and lists move paragraphs into
+    // the section where the selection starts.
+    void keepsParagraphsInTheirSections_data()
+    {
+        QTest::addColumn<QString>("From");
+        QTest::addColumn<QString>("To");
+        QTest::addColumn<QString>("Command");
+        QTest::addColumn<QVariant>("Value");
+        QTest::addColumn<bool>("AsTheEngine");
+        const QList<QPair<QString, QVariant>> Runs{
+            {QStringLiteral("Indent"), {}}, {QStringLiteral("InsertOrderedList"), {}},
+            {QStringLiteral("InsertUnorderedList"), {}}, {QStringLiteral("JustifyCenter"), {}},
+            {QStringLiteral("FormatBlock"), QStringLiteral("<h2>")}};
+        for (const TSectionPlace &Place : SectionPlaces)
+            for (const auto &[Command, Value] : Runs) {
+                // The engine's FormatBlock joins the paragraphs of a selection across sections into
+                // one block; the layer leaves that command to the engine.
+                if (Place.Spans && Command == QLatin1String("FormatBlock"))
+                    continue;
+                QTest::addRow("%s, %s", Place.Name, qPrintable(Command))
+                    << Place.From << Place.To << Command << Value << (!Place.Spans || Command == QLatin1String("JustifyCenter"));
+            }
+    }
+    void keepsParagraphsInTheirSections()
+    {
+        QFETCH(QString, From);
+        QFETCH(QString, To);
+        QFETCH(QString, Command);
+        QFETCH(QVariant, Value);
+        QFETCH(bool, AsTheEngine);
+        TOutcome Outcomes[2];
+        for (const int Threshold : {-1, DefaultThreshold}) {
+            Load(Sections, Threshold);
+            QCOMPARE(MarkSections(Browser()), 6);
+            QVERIFY(SelectInSections(From, To));
+            Doc()->execCommand(Command, false, Value);
+            Outcomes[Threshold < 0 ? 0 : 1] = Outcome();
+        }
+        const QString Moved = SectionsMoved(Browser());
+        QVERIFY2(Moved.isEmpty(), qPrintable(Moved + QStringLiteral("\n") + Outcomes[1].Html));
+        QVERIFY(Outcomes[1].Html != QString::fromUtf8(Sections) || Command == QLatin1String("FormatBlock"));
+        if (AsTheEngine)
+            Compare(Outcomes[1], Outcomes[0]);
+        else if (Command.startsWith(QLatin1String("Insert")))
+            QVERIFY2(Outcomes[1].States.contains(Command), qPrintable(Outcomes[1].States));
+    }
+
+    // Indent then Outdent gives back the very markup; each is one undo step, and Undo gives back
+    // the markup before it.
+    void indentThenOutdentInSections_data()
+    {
+        QTest::addColumn<QString>("From");
+        QTest::addColumn<QString>("To");
+        for (const TSectionPlace &Place : SectionPlaces)
+            QTest::addRow("%s", Place.Name) << Place.From << Place.To;
+    }
+    void indentThenOutdentInSections()
+    {
+        QFETCH(QString, From);
+        QFETCH(QString, To);
+        Load(Sections, DefaultThreshold);
+        const QString Original = BodyHTML(Browser());
+        QVERIFY(SelectInSections(From, To));
+        Doc()->execCommand(QStringLiteral("Indent"), false, {});
+        const QString Indented = BodyHTML(Browser());
+        QVERIFY(Indented != Original);
+        Doc()->execCommand(QStringLiteral("Outdent"), false, {});
+        QCOMPARE(BodyHTML(Browser()), Original);
+        Doc()->execCommand(QStringLiteral("Undo"), false, {});
+        QCOMPARE(BodyHTML(Browser()), Indented);
+        Doc()->execCommand(QStringLiteral("Undo"), false, {});
+        QCOMPARE(BodyHTML(Browser()), Original);
+        Doc()->execCommand(QStringLiteral("Redo"), false, {});
+        QCOMPARE(BodyHTML(Browser()), Indented);
+    }
+
+    // Seeded documents of nested sections, a caret or a short selection in them: the layer keeps
+    // every paragraph in its sections, indents as the engine's own command does wherever the
+    // engine keeps them too, and Indent then Outdent looks as it did before.
+    void generatedSections_data()
+    {
+        QTest::addColumn<int>("Seed");
+        QTest::addColumn<QString>("Command");
+        const int Seeds = qEnvironmentVariableIntValue("ZO_SECTION_SEEDS");
+        for (int Seed = 1; Seed <= (Seeds > 0 ? Seeds : 20); ++Seed)
+            for (const QString &Command : Commands.mid(0, 4))
+                QTest::addRow("seed %d, %s", Seed, qPrintable(Command)) << Seed << Command;
+    }
+    void generatedSections()
+    {
+        QFETCH(int, Seed);
+        QFETCH(QString, Command);
+        const QByteArray Body = NestedSections(quint32(Seed));
+        // A caret in a text, or a selection from it through up to two texts further.
+        const QString Place = QStringLiteral(R"JS((function (seed) {
+  const texts = [];
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let t = walker.nextNode(); t; t = walker.nextNode()) if (/\S/.test(t.data)) texts.push(t);
+  const a = texts[(seed * 7) % texts.length], b = texts[Math.min(texts.length - 1, texts.indexOf(a) + seed % 3)];
+  const r = document.createRange();
+  r.setStart(a, (seed * 3) % a.length);
+  if (seed % 2) r.setEnd(b, b.length); else r.collapse(true);
+  getSelection().removeAllRanges();
+  getSelection().addRange(r);
+  return texts.length;
+})(%1))JS").arg(Seed);
+        QStringList Run{Command};
+        if (Command == QLatin1String("Outdent"))
+            Run.prepend(QStringLiteral("Indent"));
+        TOutcome Outcomes[2];
+        QString Moved[2];
+        QString Before;
+        for (const int Threshold : {-1, DefaultThreshold}) {
+            Load(Body, Threshold);
+            Before = RenderSignature(Browser());
+            QVERIFY(MarkSections(Browser()) > 0);
+            QVERIFY(Evaluate(Browser(), Place).toInt() > 0);
+            for (const QString &Name : Run)
+                Doc()->execCommand(Name, false, {});
+            Outcomes[Threshold < 0 ? 0 : 1] = Outcome();
+            Moved[Threshold < 0 ? 0 : 1] = SectionsMoved(Browser());
+        }
+        const QString Case = QStringLiteral("\nown:    %1\nengine: %2\ndocument: %3")
+                                 .arg(Outcomes[1].Html, Outcomes[0].Html, QString::fromUtf8(Body));
+        QVERIFY2(Moved[1].isEmpty(), qPrintable(Moved[1] + Case));
+        if (Command == QLatin1String("Outdent"))
+            QVERIFY2(Outcomes[1].Signature == Before, qPrintable(QStringLiteral("Indent then Outdent changed the look") + Case));
+        // The lists differ from the engine's where it is at fault elsewhere (a heading's size,
+        // a paragraph taken out of its indentation); sameAsTheEngine covers them.
+        if (Moved[0].isEmpty() && !Command.startsWith(QLatin1String("Insert"))) {
+            QVERIFY2(Outcomes[1].Text == Outcomes[0].Text, qPrintable(Case));
+            QVERIFY2(Outcomes[1].Signature == Outcomes[0].Signature, qPrintable(Case));
         }
     }
 };

@@ -428,6 +428,115 @@ private slots:
             Failures << TFallbackCounter::Messages().mid(FallbacksBefore);
         QVERIFY2(Failures.isEmpty(), qPrintable(Failures.join(QLatin1Char('\n'))));
     }
+
+    // What a user does on a page: the caret in a paragraph (or a few paragraphs selected), then
+    // Indent and Outdent, with the layer's usual threshold. The paragraphs move in by one step
+    // inside their sections, nothing else moves, and Outdent gives back the page as loaded; each
+    // command is one undo step. The engine's own Indent acts on the same texts, but takes them out
+    // of their sections into copies of them outside (the layer does not follow it there).
+    void indentKeepsSections_data()
+    {
+        QTest::addColumn<QString>("File");
+        QTest::addColumn<QString>("From");
+        QTest::addColumn<QString>("To");
+        QTest::addRow("preface, caret in a paragraph")
+            << QStringLiteral("pr01.en.html") << QStringLiteral("The target") << QString();
+        QTest::addRow("preface, two paragraphs")
+            << QStringLiteral("pr01.en.html") << QStringLiteral("The target reader") << QStringLiteral("For installation");
+        QTest::addRow("preface, caret in a list item")
+            << QStringLiteral("pr01.en.html") << QStringLiteral("Installation Guide for current stable") << QString();
+        QTest::addRow("chapter, caret in a paragraph of a section's section")
+            << QStringLiteral("ch01.en.html") << QStringLiteral("Upon starting") << QString();
+        QTest::addRow("chapter, paragraphs around a terminal example")
+            << QStringLiteral("ch01.en.html") << QStringLiteral("If you installed a") << QStringLiteral("At the login prompt");
+    }
+    void indentKeepsSections()
+    {
+        QFETCH(QString, File);
+        QFETCH(QString, From);
+        QFETCH(QString, To);
+        const QString Blocks = QStringLiteral(R"JS(
+  const blockOf = (e) => { while (e !== document.body && getComputedStyle(e).display === 'inline') e = e.parentElement; return e; };
+  const left = (b) => b.getBoundingClientRect().left + parseFloat(getComputedStyle(b).paddingLeft);)JS");
+        // Where each text's block starts, and which texts the selection touches.
+        const QString Snapshot = QStringLiteral(R"JS((function () {
+%1
+  const range = getSelection().getRangeAt(0);
+  const shown = [];
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let t = walker.nextNode(); t; t = walker.nextNode())
+    if (/\S/.test(t.data) && t.parentElement.getClientRects().length) shown.push(t);
+  // The paragraphs of the selection: the blocks of its texts, or the block of the caret.
+  const start = range.startContainer.nodeType === 3 ? range.startContainer.parentElement : range.startContainer;
+  const blocks = new Set(range.collapsed ? [blockOf(start)]
+                                         : shown.filter((t) => range.intersectsNode(t)).map((t) => blockOf(t.parentElement)));
+  const texts = shown.map((t) => ({ t, data: t.data, left: left(blockOf(t.parentElement)),
+                                    selected: blocks.has(blockOf(t.parentElement)) }));
+  window.__indentTexts = texts;
+  return texts.filter((x) => x.selected).length;
+})())JS").arg(Blocks);
+        // The texts whose block moved, and by how much; the selected ones that did not.
+        const QString Moves = QStringLiteral(R"JS((function () {
+%1
+  return JSON.stringify(window.__indentTexts.map((x) => {
+    const by = x.t.isConnected && x.t.data === x.data ? Math.round(left(blockOf(x.t.parentElement)) - x.left) : 'replaced';
+    return by === 0 && !x.selected ? null : (x.selected ? 'selected ' : 'other ') + JSON.stringify(x.data.trim().slice(0, 30)) + ' ' + by;
+  }).filter((m) => m));
+})())JS").arg(Blocks);
+        const auto Place = [&] {
+            return To.isEmpty() ? PlaceCaretAfter(FBrowser.get(), From) : SelectBetween(FBrowser.get(), From, To);
+        };
+        // The page in design mode with the layer's usual threshold, its body as loaded.
+        const auto Load = [&](int AThreshold) {
+            FAsLoaded = false;
+            FLoaded.clear();
+            FBrowser->Navigate(PagesDir + QLatin1Char('/') + File);
+            if (!WaitForDocument(FBrowser.get(), 120000))
+                return QString();
+            Doc()->setDesignMode(QStringLiteral("On"));
+            if (AThreshold != 2000)
+                SetFormatThreshold(FBrowser.get(), AThreshold);
+            return BodyHTML(FBrowser.get());
+        };
+        const auto Indent = [&](const QString &ACommand) {
+            QString Error;
+            if (!Exec(ACommand, {}, Error))
+                QTest::qFail(qPrintable(Error), __FILE__, __LINE__);
+            return BodyHTML(FBrowser.get());
+        };
+
+        // The engine's own command, for the texts it moves.
+        QVERIFY(!Load(-1).isEmpty());
+        QVERIFY(Place());
+        const int Selected = Js(Snapshot).toInt();
+        QVERIFY(Selected > 0);
+        Indent(QStringLiteral("Indent"));
+        const QJsonArray EngineMoves = QJsonDocument::fromJson(Js(Moves).toString().toUtf8()).array();
+        QStringList EngineMoved;
+        for (const QJsonValue &Move : EngineMoves)
+            EngineMoved << Move.toString().section(QLatin1Char(' '), 0, -2);
+
+        const QString Original = Load(2000);
+        QVERIFY(!Original.isEmpty());
+        QVERIFY(MarkSections(FBrowser.get()) > 3);
+        QVERIFY(Place());
+        QCOMPARE(Js(Snapshot).toInt(), Selected);
+        const QString Indented = Indent(QStringLiteral("Indent"));
+        const QString Moved = SectionsMoved(FBrowser.get());
+        QVERIFY2(Moved.isEmpty(), qPrintable(Moved));
+        QStringList Wrong, OwnMoved;
+        for (const QJsonValue &Move : QJsonDocument::fromJson(Js(Moves).toString().toUtf8()).array()) {
+            OwnMoved << Move.toString().section(QLatin1Char(' '), 0, -2);
+            if (!Move.toString().startsWith(QLatin1String("selected ")) || !Move.toString().endsWith(QLatin1String(" 40")))
+                Wrong << Move.toString();
+        }
+        QVERIFY2(Wrong.isEmpty(), qPrintable(Wrong.join(QLatin1Char('\n'))));
+        QCOMPARE(OwnMoved, EngineMoved);
+        QCOMPARE(Indent(QStringLiteral("Outdent")), Original);
+        QCOMPARE(Indent(QStringLiteral("Undo")), Indented);
+        QCOMPARE(Indent(QStringLiteral("Undo")), Original);
+        QCOMPARE(Indent(QStringLiteral("Redo")), Indented);
+    }
 };
 
 QTEST_MAIN(TestRealPages)
