@@ -65,8 +65,11 @@ void TZoHTMLEditor::LoadFromStream(QIODevice *AStream)
     if (!Ready)
         throw EOleException::NotInTime(QStringLiteral("prepare a blank document"));
     // The events pumped above may have taken the document away; there is then nothing to load into.
-    if (const auto Persist = Supports<IPersistStreamInit>(FHTMLEditor->Document()))
+    if (const auto Persist = Supports<IPersistStreamInit>(FHTMLEditor->Document())) {
         Persist->Load(AStream);
+        // LoadFromFile names the file once this returns.
+        SetFileName(QString());
+    }
 }
 
 void TZoHTMLEditor::LoadFromFile(const QString &AFileName)
@@ -110,6 +113,7 @@ void TZoHTMLEditor::LoadFromFile(const QString &AFileName)
             LoadFromStream(AContent);
         });
     FLoadCancelled = false;
+    SetFileName(AFileName);
 }
 
 void TZoHTMLEditor::CancelLoad()
@@ -155,11 +159,24 @@ void TZoHTMLEditor::SaveToFile(const QString &AFileName)
             SetModified(true);
         throw;
     }
+    SetFileName(AFileName);
 }
 
 void TZoHTMLEditor::SaveAs()
 {
-    FHTMLEditor->ExecWB(OLECMDID_SAVEAS, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr);
+    // The dialog writes the file itself; only the name it wrote tells the control where.
+    QVariant Written;
+    FHTMLEditor->ExecWB(OLECMDID_SAVEAS, OLECMDEXECOPT_DODEFAULT, nullptr, &Written);
+    if (!Written.toString().isEmpty())
+        SetFileName(Written.toString());
+}
+
+void TZoHTMLEditor::SetFileName(const QString &AFileName)
+{
+    if (AFileName == FFileName)
+        return;
+    FFileName = AFileName;
+    emit fileNameChanged(FFileName);
 }
 
 void TZoHTMLEditor::PrintPreview()
@@ -175,6 +192,7 @@ void TZoHTMLEditor::Clear()
     GetDocument()->close();
     GetDocument()->clear();
     GetDocument()->write(Content);
+    SetFileName(QString());
     DoEdit();
 }
 
