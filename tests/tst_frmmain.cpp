@@ -831,6 +831,8 @@ private slots:
         QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("replaceAllButton")), Qt::LeftButton);
         QVERIFY(Source->toPlainText().contains(QLatin1String("gamma beta")));
         QVERIFY(!FForm->Editor()->Text().contains(QLatin1String("gamma")));
+        // An edit of the source is an unsaved change like any other.
+        QTRY_COMPARE(FForm->windowTitle(), QStringLiteral("Form1 - find.html*"));
         Dialog->close();
         FForm->activateWindow();
         Source->setFocus();
