@@ -174,9 +174,8 @@ void TForm1::FormCreate(QObject *)
     TabSheet1Layout->insertWidget(TabSheet1Layout->indexOf(Panel2), FEditor, 1);
     ConnectToolButtons();
     connect(FEditor, &TZoHTMLEditor::commandStateChanged, this, [this] { RunGuarded([this] { FollowDocumentState(); }); });
-    const auto ShowState = [this] { RunGuarded([this] { ShowDocumentState(); }); };
-    connect(FEditor, &TZoHTMLEditor::modificationChanged, this, ShowState);
-    connect(FEditor, &TZoHTMLEditor::fileNameChanged, this, ShowState);
+    connect(FEditor, &TZoHTMLEditor::modificationChanged, this, &TForm1::ShowDocumentStateGuarded);
+    connect(FEditor, &TZoHTMLEditor::fileNameChanged, this, &TForm1::ShowDocumentStateGuarded);
     ShowDocumentState();
 }
 
@@ -186,6 +185,11 @@ void TForm1::SetToolEnabled(QWidget *AButton, bool AEnabled)
     for (QAction *Action : toolbarDBHTMLEditor->actions())
         if (auto *WidgetAction = qobject_cast<QWidgetAction *>(Action); WidgetAction && WidgetAction->defaultWidget() == AButton)
             Action->setEnabled(AEnabled);
+}
+
+void TForm1::ShowDocumentStateGuarded()
+{
+    RunGuarded([this] { ShowDocumentState(); });
 }
 
 void TForm1::ShowDocumentState()
@@ -335,7 +339,7 @@ void TForm1::ToggleSource()
     // Typing in the source marks the title as a change to the document does.
     if (QPlainTextEdit *Source = FEditor->SourceEditor(); Source && Source != FWatchedSource) {
         FWatchedSource = Source;
-        connect(Source, &QPlainTextEdit::modificationChanged, this, [this] { RunGuarded([this] { ShowDocumentState(); }); });
+        connect(Source, &QPlainTextEdit::modificationChanged, this, &TForm1::ShowDocumentStateGuarded);
     }
     ShowDocumentState();
 }
@@ -445,8 +449,9 @@ void TForm1::dbOpenDocumentClick(QObject *)
         return;
     OpenDialog1->setDirectory(Dialog.directory());
     const QString Name = Dialog.selectedFiles().first();
+    // A name that is no file loads nothing (LoadFromFile ignores it), so nothing is asked.
     // Asked once a file is chosen: a cancelled dialog costs nothing, not even the question.
-    if (!MayReplaceDocument())
+    if (!QFileInfo::exists(Name) || !MayReplaceDocument())
         return;
     // A large document takes a while to read and lay out: the cursor says so, and the title
     // tells how far the load has come and that the Escape key stops it (the document before it

@@ -79,6 +79,7 @@ private:
     void LeaveSourceView();
     // The title, the status line and which buttons can be pressed, as the document is now.
     void ShowDocumentState();
+    void ShowDocumentStateGuarded();
     void SetToolEnabled(QWidget *AButton, bool AEnabled);
     // The overflow button's menu: one entry for each button the bar has no room for.
     void ShowHiddenTools();

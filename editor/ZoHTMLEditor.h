@@ -384,6 +384,9 @@ private:
     QString GetTextGuarded();
     void SetCharSetGuarded(const QString &AValue);
     void SetFileName(const QString &AFileName);
+    // LoadFromStream for a document read from AFileName (empty for none), which FileName then
+    // names.
+    void LoadDocument(QIODevice *AStream, const QString &AFileName);
 
     TWebBrowser *FHTMLEditor = nullptr;
     TStringList *FCommandList = nullptr;

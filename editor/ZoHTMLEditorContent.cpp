@@ -30,6 +30,11 @@ QString NativeName(const QString &AFileName)
 
 void TZoHTMLEditor::LoadFromStream(QIODevice *AStream)
 {
+    LoadDocument(AStream, QString());
+}
+
+void TZoHTMLEditor::LoadDocument(QIODevice *AStream, const QString &AFileName)
+{
     if (!AStream)
         return;
     // Checked before the current document is thrown away: a stream that cannot be read must not
@@ -67,8 +72,7 @@ void TZoHTMLEditor::LoadFromStream(QIODevice *AStream)
     // The events pumped above may have taken the document away; there is then nothing to load into.
     if (const auto Persist = Supports<IPersistStreamInit>(FHTMLEditor->Document())) {
         Persist->Load(AStream);
-        // LoadFromFile names the file once this returns.
-        SetFileName(QString());
+        SetFileName(AFileName);
     }
 }
 
@@ -110,10 +114,9 @@ void TZoHTMLEditor::LoadFromFile(const QString &AFileName)
         },
         [&](QIODevice *AContent) {
             CheckCancelled();
-            LoadFromStream(AContent);
+            LoadDocument(AContent, AFileName);
         });
     FLoadCancelled = false;
-    SetFileName(AFileName);
 }
 
 void TZoHTMLEditor::CancelLoad()

@@ -851,6 +851,8 @@ private slots:
         QVERIFY(Keys);
         int Choosers = 0;
         QString Asked;
+        // Watches for a second chooser until the test ends.
+        QObject Scope;
         AnswerModal<QDialog>([&](QDialog *Dialog) {
             Asked = Dialog->objectName();
             auto *Browse = Dialog->findChild<QPushButton *>(QStringLiteral("pictureBrowse"));
@@ -866,10 +868,14 @@ private slots:
                     Name->setText(Picture);
                 static_cast<QDialog *>(Chooser)->accept();
                 AnswerModal<QDialog>([&](QDialog *Back) {
-                    AnswerModal<QFileDialog>([&](QFileDialog *Again) {
-                        ++Choosers;
-                        Again->reject();
+                    auto *Again = new QTimer(&Scope);
+                    connect(Again, &QTimer::timeout, &Scope, [&] {
+                        if (auto *Chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                            ++Choosers;
+                            Chooser->reject();
+                        }
                     });
+                    Again->start(10);
                     QTest::keyClick(Back->focusWidget() ? Back->focusWidget() : Back, Qt::Key_Return);
                     if (Back->isVisible())
                         Back->reject();
