@@ -110,7 +110,7 @@ TForm1::TForm1(QWidget *AOwner) : QWidget(AOwner)
 
     dbOpenDocument->setToolTip(tr("Open a document (Ctrl+O)"));
     dbOpenDocument->setShortcut(QKeySequence::Open);
-    dbEditDocument->setToolTip(tr("Edit the document (Ctrl+E)"));
+    dbEditDocument->setToolTip(tr("Edit the document (Ctrl+E); F12 shows its HTML source"));
     dbEditDocument->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     dbSaveDocument->setToolTip(tr("Save the document as (Ctrl+S)"));
     dbSaveDocument->setShortcut(QKeySequence::Save);

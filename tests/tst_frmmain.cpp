@@ -248,7 +248,7 @@ private slots:
         // The three file buttons show only a glyph: their tooltips name them and their keys.
         // Until Edit the buttons that change the document are greyed.
         Row("dbOpenDocument", "", "Open a document (Ctrl+O)", T::tbsButton, 1);
-        Row("dbEditDocument", "tbEditHTML", "Edit the document (Ctrl+E)", T::tbsButton, 13);
+        Row("dbEditDocument", "tbEditHTML", "Edit the document (Ctrl+E); F12 shows its HTML source", T::tbsButton, 13);
         Row("dbSaveDocument", "tbSave", "Save the document as (Ctrl+S)", T::tbsButton, 2);
         Row("dbIdentRight", "btnIndentRight", "Indent", T::tbsButton, 27, false);
         Row("dbIdentLeft", "btnIndentLeft", "Outdent", T::tbsButton, 26, false);
