@@ -755,10 +755,17 @@ private slots:
             QCOMPARE(ReadFile(KeptName), Kept);
     }
 
-    // A save that fails on close keeps the window open, the document as it is and the files
-    // as they were.
-    void failedSaveOnCloseKeepsEverything()
+    // A save that fails when the window closes or another file opens keeps the window, the
+    // document as it is and the files as they were.
+    void failedSaveKeepsEverything_data()
     {
+        QTest::addColumn<bool>("Close");
+        QTest::newRow("close") << true;
+        QTest::newRow("open") << false;
+    }
+    void failedSaveKeepsEverything()
+    {
+        QFETCH(bool, Close);
         const QString Folder = QDir(TempDir()).filePath(QStringLiteral("gone"));
         const QString Moved = QDir(TempDir()).filePath(QStringLiteral("moved"));
         QDir(Moved).removeRecursively();
@@ -768,6 +775,7 @@ private slots:
         QFile File(Name);
         QVERIFY(File.open(QIODevice::WriteOnly) && File.write(Content) == Content.size());
         File.close();
+        const QString OtherName = WriteFile("elsewhere.html", "<html><body><p>elsewhere</p></body></html>");
         QWidget *Keys = OpenForEditing(Name, QStringLiteral("there"));
         QVERIFY(Keys);
         QVERIFY(Type(Keys, QStringLiteral("Q"), QStringLiteral("thereQ")));
@@ -775,13 +783,21 @@ private slots:
         QVERIFY(QDir().rename(Folder, Moved));
         QString Asked;
         AnswerUnsaved(QMessageBox::Save, &Asked);
-        QVERIFY(!FForm->close());
+        if (Close) {
+            QVERIFY(!FForm->close());
+        } else {
+            AnswerFileDialog(OtherName);
+            QTest::keyClick(Keys, Qt::Key_O, Qt::ControlModifier);
+            QTRY_VERIFY(!CapturedErrors().isEmpty());
+        }
+        QVERIFY(Asked.contains(QLatin1String("not saved")));
         QCOMPARE(CapturedErrors().size(), 1);
         CapturedErrors().clear();
         QVERIFY(FForm->Editor());
         QVERIFY(FForm->isVisible());
         QVERIFY(FForm->Editor()->IsModified());
         QVERIFY(FForm->Editor()->Text().contains(QLatin1String("thereQ")));
+        QCOMPARE(FForm->Editor()->FileName(), Name);
         QCOMPARE(ReadFile(QDir(Moved).filePath(QStringLiteral("page.html"))), Content);
     }
 
