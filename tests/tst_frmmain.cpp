@@ -771,10 +771,8 @@ private slots:
         QDir(Moved).removeRecursively();
         QVERIFY(QDir().mkpath(Folder));
         const QByteArray Content = "<html><body><p>there</p></body></html>";
-        const QString Name = QDir(Folder).filePath(QStringLiteral("page.html"));
-        QFile File(Name);
-        QVERIFY(File.open(QIODevice::WriteOnly) && File.write(Content) == Content.size());
-        File.close();
+        const QString Name = WriteFile("gone/page.html", Content);
+        QVERIFY(!Name.isEmpty());
         const QString OtherName = WriteFile("elsewhere.html", "<html><body><p>elsewhere</p></body></html>");
         QWidget *Keys = OpenForEditing(Name, QStringLiteral("there"));
         QVERIFY(Keys);
