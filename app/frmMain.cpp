@@ -6,13 +6,25 @@
 #include "editor/ZoHTMLEditor.h"
 #include "engine/ExceptionGuard.h"
 
+#include "engine/WebBrowser.h"
+
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
+#include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QShortcut>
+#include <QStatusBar>
+#include <QTextDocument>
+#include <QWidgetAction>
 
 TForm1 *Form1 = nullptr;
 
@@ -50,6 +62,12 @@ const char *const GlyphNames[] = {
     "format-indent-more",    // 27 dbIdentRight
     "insert-table",          // 28
 };
+
+// The page control keeps at least this height while the lower box can still give some up, and
+// the lower box keeps at least a few lines.
+constexpr int PageRoom = 300;
+constexpr int LowerBoxRoom = 60;
+constexpr int StatusBarHeight = 22;
 }
 
 TForm1::TForm1(QWidget *AOwner) : QWidget(AOwner)
@@ -69,15 +87,37 @@ TForm1::TForm1(QWidget *AOwner) : QWidget(AOwner)
     FAnchors.Add(Button2, Qt::LeftEdge | Qt::BottomEdge, Base);
     FAnchors.Add(RichEdit1, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge, Base);
     setMinimumSize(600, 450);
+    FCaption = windowTitle();
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setGeometry(0, Base.height() - StatusBarHeight, Base.width(), StatusBarHeight);
+    StatusBar1->setToolTip(tr("Ctrl+O opens, Ctrl+E edits, Ctrl+S saves as, Ctrl+N starts a new document, "
+                              "Ctrl+F finds, Ctrl+H finds and replaces, F12 shows the HTML source and back"));
+    FModeLabel = new QLabel(StatusBar1);
+    FModeLabel->setObjectName(QStringLiteral("ModeLabel"));
+    FFileLabel = new QLabel(StatusBar1);
+    FFileLabel->setObjectName(QStringLiteral("FileLabel"));
+    StatusBar1->addWidget(FModeLabel);
+    StatusBar1->addWidget(FFileLabel, 1);
+    FAnchors.Add(StatusBar1, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge, Base);
+    // The bar's own overflow button only widens a bar of a main window; here it shows a menu.
+    for (QToolButton *Button : toolbarDBHTMLEditor->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<TToolButton *>(Button))
+            FMoreTools = Button;
+    if (FMoreTools)
+        FMoreTools->installEventFilter(this);
 
     dbOpenDocument->setToolTip(tr("Open a document (Ctrl+O)"));
     dbOpenDocument->setShortcut(QKeySequence::Open);
-    dbEditDocument->setToolTip(tr("Edit the document (Ctrl+E)"));
+    dbEditDocument->setToolTip(tr("Edit the document (Ctrl+E); F12 shows its HTML source"));
     dbEditDocument->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     dbSaveDocument->setToolTip(tr("Save the document as (Ctrl+S)"));
     dbSaveDocument->setShortcut(QKeySequence::Save);
     dbFind->setShortcut(QKeySequence::Find);
-    // Find and replace and the source view have no buttons of their own on the tool bar.
+    // Find and replace, the source view and a new document have no buttons of their own on the
+    // tool bar. In the document Ctrl+U underlines: the source view has a key that no editing
+    // command takes.
     const auto AddShortcut = [this](QKeySequence AKeys, const char *AName, void (TForm1::*AHandler)()) {
         auto *Shortcut = new QShortcut(AKeys, this);
         Shortcut->setObjectName(QLatin1String(AName));
@@ -89,7 +129,8 @@ TForm1::TForm1(QWidget *AOwner) : QWidget(AOwner)
         });
     };
     AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), "ReplaceShortcut", &TForm1::ShowReplace);
-    AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_U), "SourceShortcut", &TForm1::ToggleSource);
+    AddShortcut(QKeySequence(Qt::Key_F12), "SourceShortcut", &TForm1::ToggleSource);
+    AddShortcut(QKeySequence::New, "NewShortcut", &TForm1::NewDocument);
 
     ImageList1 = new TImageList(16, 16, this);
     ImageList1->setObjectName(QStringLiteral("ImageList1"));
@@ -133,6 +174,53 @@ void TForm1::FormCreate(QObject *)
     TabSheet1Layout->insertWidget(TabSheet1Layout->indexOf(Panel2), FEditor, 1);
     ConnectToolButtons();
     connect(FEditor, &TZoHTMLEditor::commandStateChanged, this, [this] { RunGuarded([this] { FollowDocumentState(); }); });
+    connect(FEditor, &TZoHTMLEditor::modificationChanged, this, &TForm1::ShowDocumentStateGuarded);
+    connect(FEditor, &TZoHTMLEditor::fileNameChanged, this, &TForm1::ShowDocumentStateGuarded);
+    ShowDocumentState();
+}
+
+void TForm1::SetToolEnabled(QWidget *AButton, bool AEnabled)
+{
+    // Through the bar's action: the action hands its state to the button whenever it changes.
+    for (QAction *Action : toolbarDBHTMLEditor->actions())
+        if (auto *WidgetAction = qobject_cast<QWidgetAction *>(Action); WidgetAction && WidgetAction->defaultWidget() == AButton)
+            Action->setEnabled(AEnabled);
+}
+
+void TForm1::ShowDocumentStateGuarded()
+{
+    RunGuarded([this] { ShowDocumentState(); });
+}
+
+void TForm1::ShowDocumentState()
+{
+    const bool Source = FEditor && FEditor->SourceView();
+    const bool Editing = FEditor && !Source && FEditing;
+    const bool SourceEdited = Source && FEditor->SourceEditor()->document()->isModified();
+    const bool Modified = FEditor && (FEditor->IsModified() || SourceEdited);
+    const QString Name = FEditor ? FEditor->FileName() : QString();
+
+    for (QWidget *Button : std::initializer_list<QWidget *>{dbIdentRight, dbIdentLeft, dbBulletedList, dbNumberedList,
+                            dbAlignLeft, dbAlignCenter, dbAlignright, dbBold, dbItalic, dbUnderline, dbBGColor,
+                            dbFGColor, dbCut, dbPaste, dbUndo, dbRedo, dbInsertLink, dbInsertImage})
+        SetToolEnabled(Button, Editing);
+    SetToolEnabled(dbCopy, FEditor && !Source);
+    for (QWidget *Button : std::initializer_list<QWidget *>{dbOpenDocument, dbEditDocument, dbSaveDocument, dbFind})
+        SetToolEnabled(Button, FEditor != nullptr);
+
+    QString Title = FCaption;
+    if (!Name.isEmpty() || Modified)
+        Title += QStringLiteral(" - ") + (Name.isEmpty() ? tr("untitled") : QFileInfo(Name).fileName());
+    if (Modified)
+        Title += QLatin1Char('*');
+    setWindowTitle(Title);
+    if (Source)
+        FModeLabel->setText(tr("HTML Source (F12: back to the document)"));
+    else if (Editing)
+        FModeLabel->setText(tr("Editing (F12: HTML source)"));
+    else
+        FModeLabel->setText(tr("Viewing (Ctrl+E edits)"));
+    FFileLabel->setText(Name.isEmpty() ? tr("untitled") : QDir::toNativeSeparators(Name));
 }
 
 void TForm1::FollowDocumentState()
@@ -156,6 +244,65 @@ void TForm1::resizeEvent(QResizeEvent *AEvent)
 {
     QWidget::resizeEvent(AEvent);
     FAnchors.Apply(size());
+    KeepDocumentRoom();
+}
+
+void TForm1::KeepDocumentRoom()
+{
+    // At the described size and above every widget keeps its described place; on a short
+    // window the page (and the document in it) would otherwise shrink to a line while the lower
+    // box keeps all of its height.
+    const int Give = qMin(PageRoom - PageControl1->height(), RichEdit1->height() - LowerBoxRoom);
+    if (Give <= 0)
+        return;
+    PageControl1->setGeometry(PageControl1->geometry().adjusted(0, 0, 0, Give));
+    RichEdit1->setGeometry(RichEdit1->geometry().adjusted(0, Give, 0, 0));
+    for (QWidget *Button : std::initializer_list<QWidget *>{Button1, Button2})
+        Button->move(Button->x(), Button->y() + Give);
+}
+
+bool TForm1::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AWatched != FMoreTools)
+        return QWidget::eventFilter(AWatched, AEvent);
+    switch (AEvent->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent *>(AEvent)->button() == Qt::LeftButton)
+            RunGuarded([this] { ShowHiddenTools(); });
+        return true;
+    case QEvent::MouseButtonRelease:
+        return true;
+    default:
+        return QWidget::eventFilter(AWatched, AEvent);
+    }
+}
+
+void TForm1::ShowHiddenTools()
+{
+    QMenu Menu(this);
+    Menu.setObjectName(QStringLiteral("HiddenToolsMenu"));
+    QHash<QAction *, QPointer<TToolButton>> Buttons;
+    for (QAction *Action : toolbarDBHTMLEditor->actions()) {
+        auto *WidgetAction = qobject_cast<QWidgetAction *>(Action);
+        auto *Button = WidgetAction ? qobject_cast<TToolButton *>(WidgetAction->defaultWidget()) : nullptr;
+        // A button on the bar, one hidden for good, and the spaces between them have no entry.
+        if (!Button || Button->isVisible() || !Action->isVisible() || Button->Style() == TToolButton::tbsSeparator
+            || Button->Style() == TToolButton::tbsDivider)
+            continue;
+        QAction *Entry = Menu.addAction(Button->icon(), Button->toolTip().isEmpty() ? Button->text() : Button->toolTip());
+        Entry->setEnabled(Button->isEnabled());
+        Entry->setCheckable(Button->isCheckable());
+        Entry->setChecked(Button->isChecked());
+        Buttons.insert(Entry, Button);
+    }
+    if (Menu.isEmpty())
+        return;
+    // Under the button, its right edge at the button's: the window's edge is close.
+    const QPoint Place(FMoreTools->width() - Menu.sizeHint().width(), FMoreTools->height());
+    QAction *Chosen = Menu.exec(FMoreTools->mapToGlobal(Place));
+    if (const QPointer<TToolButton> Button = Buttons.value(Chosen))
+        Button->click();
 }
 
 void TForm1::FormClose(QObject *, TCloseAction &)
@@ -166,8 +313,9 @@ void TForm1::FormClose(QObject *, TCloseAction &)
 
 void TForm1::closeEvent(QCloseEvent *AEvent)
 {
-    bool Close = true;
-    RunGuarded([&] { Close = MayClose(); });
+    // A failure on the way (a save that cannot write) keeps the window open.
+    bool Close = false;
+    RunGuarded([&] { Close = MayReplaceDocument(); });
     if (!Close) {
         AEvent->ignore();
         return;
@@ -188,11 +336,40 @@ void TForm1::ShowReplace()
 void TForm1::ToggleSource()
 {
     FEditor->SetSourceView(!FEditor->SourceView());
+    // Typing in the source marks the title as a change to the document does.
+    if (QPlainTextEdit *Source = FEditor->SourceEditor(); Source && Source != FWatchedSource) {
+        FWatchedSource = Source;
+        connect(Source, &QPlainTextEdit::modificationChanged, this, &TForm1::ShowDocumentStateGuarded);
+    }
+    ShowDocumentState();
 }
 
-bool TForm1::MayClose()
+void TForm1::LeaveSourceView()
 {
-    if (!FEditor || !FEditor->IsModified())
+    // The edited source goes in first: when it cannot, the view and the text stay.
+    if (FEditor && FEditor->SourceView()) {
+        FEditor->SetSourceView(false);
+        ShowDocumentState();
+    }
+}
+
+void TForm1::NewDocument()
+{
+    if (!MayReplaceDocument())
+        return;
+    // An empty page in design mode, not yet saved anywhere.
+    FEditor->Clear();
+    FEditor->SetModified(false);
+    FEditing = FEditor->HTMLEditor()->Document() != nullptr;
+    ShowDocumentState();
+}
+
+bool TForm1::MayReplaceDocument()
+{
+    if (!FEditor)
+        return true;
+    LeaveSourceView();
+    if (!FEditor->IsModified())
         return true;
     const auto Answer = QMessageBox::question(this, tr("Unsaved changes"),
                                               tr("The document has changes that are not saved. Save them?"),
@@ -200,12 +377,12 @@ bool TForm1::MayClose()
                                               QMessageBox::Save);
     if (Answer == QMessageBox::Discard)
         return true;
-    return Answer == QMessageBox::Save && SaveBeforeClose();
+    return Answer == QMessageBox::Save && SaveToCurrentFile();
 }
 
-bool TForm1::SaveBeforeClose()
+bool TForm1::SaveToCurrentFile()
 {
-    QString Name = FFileName;
+    QString Name = FEditor->FileName();
     if (Name.isEmpty()) {
         QFileDialog Dialog(this, tr("Save the document"));
         Dialog.setObjectName(QStringLiteral("SaveDialog"));
@@ -216,9 +393,9 @@ bool TForm1::SaveBeforeClose()
             return false;
         Name = Dialog.selectedFiles().first();
     }
-    // A failed save raises: the window stays open with the document as it is.
+    // A failed save raises: the previous file, the document and its modified flag stay as they
+    // were, and so does whatever was to replace it.
     FEditor->SaveToFile(Name);
-    FFileName = Name;
     return true;
 }
 
@@ -249,8 +426,12 @@ void TForm1::ConnectToolButtons()
 
 void TForm1::dbEditDocumentClick(QObject *)
 {
-    if (FEditor)
-        FEditor->Edit();
+    if (!FEditor)
+        return;
+    LeaveSourceView();
+    FEditor->Edit();
+    FEditing = FEditor->HTMLEditor()->Document() != nullptr;
+    ShowDocumentState();
 }
 
 void TForm1::dbOpenDocumentClick(QObject *)
@@ -268,6 +449,10 @@ void TForm1::dbOpenDocumentClick(QObject *)
         return;
     OpenDialog1->setDirectory(Dialog.directory());
     const QString Name = Dialog.selectedFiles().first();
+    // A name that is no file loads nothing (LoadFromFile ignores it), so nothing is asked.
+    // Asked once a file is chosen: a cancelled dialog costs nothing, not even the question.
+    if (!QFileInfo::exists(Name) || !MayReplaceDocument())
+        return;
     // A large document takes a while to read and lay out: the cursor says so, and the title
     // tells how far the load has come and that the Escape key stops it (the document before it
     // then stays).
@@ -278,19 +463,28 @@ void TForm1::dbOpenDocumentClick(QObject *)
     };
     ShowProgress(0);
     const QMetaObject::Connection Progress = connect(FEditor, &TZoHTMLEditor::loadProgress, this, ShowProgress);
-    const auto Restore = qScopeGuard([this, Title, Progress] {
-        disconnect(Progress);
-        setWindowTitle(Title);
+    const auto Restore = qScopeGuard([Progress] {
+        QObject::disconnect(Progress);
         QGuiApplication::restoreOverrideCursor();
     });
-    FEditor->LoadFromFile(Name);
-    FFileName = Name;
+    try {
+        FEditor->LoadFromFile(Name);
+    } catch (...) {
+        setWindowTitle(Title);
+        throw;
+    }
+    FEditing = false;
+    ShowDocumentState();
 }
 
 void TForm1::dbSaveDocumentClick(QObject *)
 {
-    if (FEditor)
-        FEditor->SaveAs();
+    if (!FEditor)
+        return;
+    LeaveSourceView();
+    // The dialog's file becomes the current one (the editor's FileName follows it).
+    FEditor->SaveAs();
+    ShowDocumentState();
 }
 
 void TForm1::Button1Click(QObject *)

@@ -488,6 +488,11 @@ void TZoHTMLEditor::Search()
 {
     if (!HasDocument())
         return;
+    // The document is hidden behind its source: the search is in the text the user sees.
+    if (SourceView()) {
+        SearchAndReplace();
+        return;
+    }
     // The find dialog is a convenience: any failure to show it is dropped silently.
     try {
         const auto Target = QueryInterface<IOleCommandTarget>(GetDocument());

@@ -112,7 +112,8 @@ public:
     void Undo();
     // Colours the selected text AColor (0x00BBGGRR; the engine command "ForeColor").
     void SetForegroundColor(TColor AColor);
-    // Shows the engine's find dialog, which stays open after the call. Does nothing without a
+    // Shows the engine's find dialog, which stays open after the call; while the source view
+    // shows, the find and replace dialog over the source text instead. Does nothing without a
     // document; a failure to show the dialog is dropped silently.
     void Search();
     // Moves the selected paragraphs one step back out (the engine command "Outdent").
@@ -185,7 +186,8 @@ public:
     // size (1.5, say); nothing without a document or body.
     void LineHeight(double height);
     // Shows the engine's save-as dialog, which writes the document to the file the user picks
-    // and clears the modified flag. Raises EOleException without a document.
+    // and clears the modified flag; FileName then names that file. Raises EOleException without
+    // a document.
     void SaveAs();
     // Shows the engine's print preview, from which the user may print. Raises EOleException
     // without a document.
@@ -200,6 +202,11 @@ public:
     void InsertRow();
 
     // ---- Beside the control's own API, for Qt programs ----
+
+    // The file the document was last read from or written to (LoadFromFile, SaveToFile, the
+    // save-as dialog of SaveAs), as it was named; empty for a document from a stream or a text,
+    // after Clear and before the first load. A failed load or save leaves it as it was.
+    QString FileName() const { return FFileName; }
 
     // SetForegroundColor with a QColor.
     void SetForegroundColor(const QColor &AColor);
@@ -235,7 +242,8 @@ public:
     bool ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags = {});
     // Replaces every match of AText as one undo step and returns how many; 0 without a document.
     int ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags = {});
-    // Shows the find and replace dialog (not modal); it works on this control's document.
+    // Shows the find and replace dialog (not modal); it works on this control's document, and
+    // on the source text while the source view shows.
     void SearchAndReplace();
     // Inserts a table of ACols x ARows empty cells at the selection, its first row of header
     // cells when AHeaderRow is set. Nothing without a document.
@@ -340,6 +348,8 @@ signals:
     // is the first half, the engine's own progress the second, 100 comes once the page holds the
     // document.
     void loadProgress(int AProgress);
+    // FileName changed to AFileName.
+    void fileNameChanged(const QString &AFileName);
 
 protected:
     // Whether the browser holds a document now.
@@ -381,6 +391,10 @@ private:
     void SetHTMLGuarded(const QString &AValue);
     QString GetTextGuarded();
     void SetCharSetGuarded(const QString &AValue);
+    void SetFileName(const QString &AFileName);
+    // LoadFromStream for a document read from AFileName (empty for none), which FileName then
+    // names.
+    void LoadDocument(QIODevice *AStream, const QString &AFileName);
 
     TWebBrowser *FHTMLEditor = nullptr;
     TStringList *FCommandList = nullptr;
@@ -395,6 +409,7 @@ private:
     bool FIsBulletedList = false;
     bool FIsUnderLine = false;
     QString FCharSet;
+    QString FFileName;
     qint64 FMaxLoadSize = FileRead::DefaultMaxLoadSize;
     bool FLoadCancelled = false; // CancelLoad came while LoadFromFile read the file
     // Every object whose signals were connected to this control, bound now or earlier: their

@@ -30,6 +30,11 @@ QString NativeName(const QString &AFileName)
 
 void TZoHTMLEditor::LoadFromStream(QIODevice *AStream)
 {
+    LoadDocument(AStream, QString());
+}
+
+void TZoHTMLEditor::LoadDocument(QIODevice *AStream, const QString &AFileName)
+{
     if (!AStream)
         return;
     // Checked before the current document is thrown away: a stream that cannot be read must not
@@ -65,8 +70,10 @@ void TZoHTMLEditor::LoadFromStream(QIODevice *AStream)
     if (!Ready)
         throw EOleException::NotInTime(QStringLiteral("prepare a blank document"));
     // The events pumped above may have taken the document away; there is then nothing to load into.
-    if (const auto Persist = Supports<IPersistStreamInit>(FHTMLEditor->Document()))
+    if (const auto Persist = Supports<IPersistStreamInit>(FHTMLEditor->Document())) {
         Persist->Load(AStream);
+        SetFileName(AFileName);
+    }
 }
 
 void TZoHTMLEditor::LoadFromFile(const QString &AFileName)
@@ -107,7 +114,7 @@ void TZoHTMLEditor::LoadFromFile(const QString &AFileName)
         },
         [&](QIODevice *AContent) {
             CheckCancelled();
-            LoadFromStream(AContent);
+            LoadDocument(AContent, AFileName);
         });
     FLoadCancelled = false;
 }
@@ -155,11 +162,24 @@ void TZoHTMLEditor::SaveToFile(const QString &AFileName)
             SetModified(true);
         throw;
     }
+    SetFileName(AFileName);
 }
 
 void TZoHTMLEditor::SaveAs()
 {
-    FHTMLEditor->ExecWB(OLECMDID_SAVEAS, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr);
+    // The dialog writes the file itself; only the name it wrote tells the control where.
+    QVariant Written;
+    FHTMLEditor->ExecWB(OLECMDID_SAVEAS, OLECMDEXECOPT_DODEFAULT, nullptr, &Written);
+    if (!Written.toString().isEmpty())
+        SetFileName(Written.toString());
+}
+
+void TZoHTMLEditor::SetFileName(const QString &AFileName)
+{
+    if (AFileName == FFileName)
+        return;
+    FFileName = AFileName;
+    emit fileNameChanged(FFileName);
 }
 
 void TZoHTMLEditor::PrintPreview()
@@ -175,6 +195,7 @@ void TZoHTMLEditor::Clear()
     GetDocument()->close();
     GetDocument()->clear();
     GetDocument()->write(Content);
+    SetFileName(QString());
     DoEdit();
 }
 

@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFormLayout>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStackedLayout>
@@ -113,10 +114,12 @@ void TZoHTMLEditor::SetSourceView(bool AOn)
 void TZoHTMLEditor::SearchAndReplace()
 {
     if (!FReplaceDialog)
-        FReplaceDialog = new TReplaceDialog(FHTMLEditor, this);
+        FReplaceDialog = new TReplaceDialog(FHTMLEditor, this, [this] { return SourceView() ? FSourceEditor : nullptr; });
     FReplaceDialog->show();
     FReplaceDialog->raise();
     FReplaceDialog->activateWindow();
+    FReplaceDialog->FindEdit()->setFocus();
+    FReplaceDialog->FindEdit()->selectAll();
 }
 
 void TZoHTMLEditor::PasteAsPlainText()

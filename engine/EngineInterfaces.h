@@ -314,8 +314,8 @@ public:
     virtual int QueryStatusWB(int ACmdID) = 0;
     // Runs browser command ACmdID: the clipboard, undo, redo and select-all on the document, or
     // the engine's save-as, print, print-preview and page-setup dialogs (OLECMDID_SAVE shows
-    // save-as too). Without a document, or for a command the browser does not have, raises
-    // EOleException.
+    // save-as too; AOut, when given, receives the name of the file the dialog wrote). Without a
+    // document, or for a command the browser does not have, raises EOleException.
     virtual void ExecWB(int ACmdID, int ACmdExecOpt, QVariant *AIn = nullptr, QVariant *AOut = nullptr) = 0;
 };
 using IWebBrowser2Ptr = std::shared_ptr<IWebBrowser2>;

@@ -19,7 +19,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -33,6 +37,9 @@ using namespace TestSupport;
 namespace {
 
 using TStyle = TToolButton::TToolButtonStyle;
+
+// How long a test waits for a file to load: a busy machine starts pages slowly.
+constexpr int LoadTimeout = 30000;
 
 // An object whose event handler fails, as a faulty handler of the program would.
 class TFailingObject : public QObject
@@ -91,6 +98,80 @@ private:
         auto *Button = FForm->findChild<QAbstractButton *>(QLatin1String(AButton));
         QVERIFY2(Button, AButton);
         Button->click();
+    }
+    // A press of the mouse on a tool-bar button, as a person clicks it.
+    void MouseClick(const char *AButton)
+    {
+        auto *Button = FForm->findChild<QAbstractButton *>(QLatin1String(AButton));
+        QVERIFY2(Button && Button->isVisible(), AButton);
+        QTest::mouseClick(Button, Qt::LeftButton);
+    }
+    static QString WriteFile(const char *AName, const QByteArray &AContent)
+    {
+        const QString Name = QDir(TempDir()).filePath(QLatin1String(AName));
+        QFile File(Name);
+        if (!File.open(QIODevice::WriteOnly) || File.write(AContent) != AContent.size())
+            return QString();
+        return Name;
+    }
+    static QByteArray ReadFile(const QString &AName)
+    {
+        QFile File(AName);
+        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+    }
+    // Answers the next file dialog by typing AName into its name field, as a person would; the
+    // dialog's object name goes to AShown.
+    static void AnswerFileDialog(const QString &AName, QString *AShown = nullptr)
+    {
+        AnswerModal<QFileDialog>([AName, AShown](QFileDialog *Dialog) {
+            if (AShown)
+                *AShown = Dialog->objectName();
+            auto *Name = Dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!Name) {
+                Dialog->reject();
+                return;
+            }
+            Name->setText(AName);
+            static_cast<QDialog *>(Dialog)->accept();
+        });
+    }
+    // The document's text; empty while a load replaces the document.
+    QString ShownText() const
+    {
+        try {
+            return FForm->Editor()->Text();
+        } catch (const EOleException &) {
+            return QString();
+        }
+    }
+    // Shows the form, opens AName through the open dialog (Ctrl+O), presses Edit and gives the
+    // document the keyboard: the widget that takes the keys, or null.
+    QWidget *OpenForEditing(const QString &AName, const QString &AShown)
+    {
+        ShowWithDocument();
+        AnswerFileDialog(AName);
+        QTest::keyClick(FForm.get(), Qt::Key_O, Qt::ControlModifier);
+        if (!WaitUntil([&] { return ShownText().contains(AShown); }, LoadTimeout))
+            return nullptr;
+        MouseClick("dbEditDocument");
+        QWidget *Keys = FocusForTyping(Browser());
+        if (Keys && !PlaceCaretAfter(Browser(), AShown))
+            return nullptr;
+        return Keys;
+    }
+    // Types AText where the caret is and waits until the document holds AExpected.
+    bool Type(QWidget *AKeys, const QString &AText, const QString &AExpected)
+    {
+        QTest::keyClicks(AKeys, AText);
+        return WaitUntil([&] { return ShownText().contains(AExpected) && FForm->Editor()->IsModified(); }, 10000);
+    }
+    // Answers the unsaved-changes question with AAnswer; its text goes to AAsked.
+    static void AnswerUnsaved(QMessageBox::StandardButton AAnswer, QString *AAsked)
+    {
+        AnswerModal<QMessageBox>([AAnswer, AAsked](QMessageBox *Box) {
+            *AAsked = Box->text();
+            Box->button(AAnswer)->click();
+        });
     }
 
 private slots:
@@ -165,38 +246,39 @@ private slots:
         };
         using T = TToolButton;
         // The three file buttons show only a glyph: their tooltips name them and their keys.
+        // Until Edit the buttons that change the document are greyed.
         Row("dbOpenDocument", "", "Open a document (Ctrl+O)", T::tbsButton, 1);
-        Row("dbEditDocument", "tbEditHTML", "Edit the document (Ctrl+E)", T::tbsButton, 13);
+        Row("dbEditDocument", "tbEditHTML", "Edit the document (Ctrl+E); F12 shows its HTML source", T::tbsButton, 13);
         Row("dbSaveDocument", "tbSave", "Save the document as (Ctrl+S)", T::tbsButton, 2);
-        Row("dbIdentRight", "btnIndentRight", "Indent", T::tbsButton, 27);
-        Row("dbIdentLeft", "btnIndentLeft", "Outdent", T::tbsButton, 26);
+        Row("dbIdentRight", "btnIndentRight", "Indent", T::tbsButton, 27, false);
+        Row("dbIdentLeft", "btnIndentLeft", "Outdent", T::tbsButton, 26, false);
         Row("ToolButton10", "ToolButton15", "", T::tbsDivider, -1, false);
-        Row("dbBulletedList", "btnBulletedList", "Bulleted List", T::tbsCheck, 25);
-        Row("dbNumberedList", "btnNumberedList", "Numbered List", T::tbsCheck, 24);
+        Row("dbBulletedList", "btnBulletedList", "Bulleted List", T::tbsCheck, 25, false);
+        Row("dbNumberedList", "btnNumberedList", "Numbered List", T::tbsCheck, 24, false);
         Row("ToolButton19", "ToolButton12", "", T::tbsDivider, -1, false);
-        Row("dbAlignLeft", "btnAlignLeft", "Left Justify", T::tbsCheck, 21);
-        Row("dbAlignCenter", "btnAlignCenter", "Center", T::tbsCheck, 22);
-        Row("dbAlignright", "btnAlignRight", "Right Justify", T::tbsCheck, 23);
+        Row("dbAlignLeft", "btnAlignLeft", "Left Justify", T::tbsCheck, 21, false);
+        Row("dbAlignCenter", "btnAlignCenter", "Center", T::tbsCheck, 22, false);
+        Row("dbAlignright", "btnAlignRight", "Right Justify", T::tbsCheck, 23, false);
         Row("ToolButton23", "ToolButton7", "", T::tbsDivider, -1, false);
-        Row("dbBold", "btnBold", "Bold", T::tbsCheck, 18);
-        Row("dbItalic", "btnItalic", "Italic", T::tbsCheck, 19);
-        Row("dbUnderline", "btnUnderline", "Underscore", T::tbsCheck, 20);
+        Row("dbBold", "btnBold", "Bold", T::tbsCheck, 18, false);
+        Row("dbItalic", "btnItalic", "Italic", T::tbsCheck, 19, false);
+        Row("dbUnderline", "btnUnderline", "Underscore", T::tbsCheck, 20, false);
         Row("ToolButton27", "ToolButton3", "", T::tbsDivider, -1, false);
-        Row("dbBGColor", "Background Color", "Select Background Color", T::tbsButton, 17);
-        Row("dbFGColor", "Foreground Color", "Select Foreground Color", T::tbsButton, 16);
+        Row("dbBGColor", "Background Color", "Select Background Color", T::tbsButton, 17, false);
+        Row("dbFGColor", "Foreground Color", "Select Foreground Color", T::tbsButton, 16, false);
         Row("ToolButton30", "ToolButton13", "", T::tbsSeparator, -1);
-        Row("dbCut", "Cut", "Cut", T::tbsButton, 4);
+        Row("dbCut", "Cut", "Cut", T::tbsButton, 4, false);
         Row("dbCopy", "Copy", "Copy", T::tbsButton, 5);
-        Row("dbPaste", "Paste", "Paste", T::tbsButton, 6);
+        Row("dbPaste", "Paste", "Paste", T::tbsButton, 6, false);
         Row("ToolButton34", "ToolButton1", "", T::tbsDivider, -1);
         Row("dbFind", "Find", "Find", T::tbsButton, 9);
         Row("ToolButton36", "ToolButton17", "", T::tbsSeparator, -1);
-        Row("dbUndo", "Undo", "Undo", T::tbsButton, 7);
-        Row("dbRedo", "Redo", "Redo", T::tbsButton, 8);
+        Row("dbUndo", "Undo", "Undo", T::tbsButton, 7, false);
+        Row("dbRedo", "Redo", "Redo", T::tbsButton, 8, false);
         Row("ToolButton39", "ToolButton11", "", T::tbsSeparator, -1);
-        Row("dbInsertLink", "btnInsertLink", "Insert Hyperlink", T::tbsButton, 11);
+        Row("dbInsertLink", "btnInsertLink", "Insert Hyperlink", T::tbsButton, 11, false);
         Row("ToolButton41", "ToolButton14", "", T::tbsSeparator, -1);
-        Row("dbInsertImage", "btnInsertImage", "Insert Image", T::tbsButton, 12);
+        Row("dbInsertImage", "btnInsertImage", "Insert Image", T::tbsButton, 12, false);
         Row("ToolButton43", "ToolButton8", "", T::tbsSeparator, -1);
         // A tool bar disables the widgets that it hides.
         Row("dbMakeAbsolute", "btnMakeAbsolute", "Make Absulute", T::tbsButton, 15, false);
@@ -295,6 +377,7 @@ private slots:
     void checkButtonsToggleAndAlignmentIsOneGroup()
     {
         CreateForm(true);
+        Click("dbEditDocument");
         QVERIFY(FForm->AlignButtonGroup->exclusive());
         Click("dbBold");
         QVERIFY(FForm->dbBold->isChecked());
@@ -362,6 +445,10 @@ private slots:
         QFETCH(QString, Button);
         QFETCH(QStringList, Calls);
         CreateForm(true);
+        if (Button != QLatin1String("dbEditDocument")) {
+            Click("dbEditDocument");
+            FEngine->ClearCalls();
+        }
         if (Button.endsWith(QLatin1String("GColor")))
             AnswerModal<QColorDialog>([](QColorDialog *Dialog) {
                 Dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
@@ -374,6 +461,8 @@ private slots:
     void cancelledColourDialogRunsNothing()
     {
         CreateForm(true);
+        Click("dbEditDocument");
+        FEngine->ClearCalls();
         for (const char *Button : {"dbFGColor", "dbBGColor"}) {
             bool Shown = false;
             AnswerModal<QColorDialog>([&Shown](QColorDialog *Dialog) {
@@ -398,6 +487,7 @@ private slots:
     void engineFailureIsShownAndTheFormKeepsWorking()
     {
         CreateForm(true);
+        Click("dbEditDocument");
         FEngine->FailOn = QStringLiteral("IHTMLDocument2.execCommand");
         Click("dbBold");
         QCOMPARE(CapturedErrors().size(), 1);
@@ -524,7 +614,7 @@ private slots:
         QTRY_COMPARE(Pressed(), QStringLiteral("dbNumberedList dbAlignCenter"));
     }
 
-    void ctrlHFindsAndReplacesCtrlUShowsTheSource()
+    void ctrlHFindsAndReplacesF12ShowsTheSource()
     {
         ShowWithDocument();
         FForm->activateWindow();
@@ -533,9 +623,9 @@ private slots:
         QVERIFY(Dialog && Dialog->isVisible());
         Dialog->close();
         FForm->activateWindow();
-        QTest::keyClick(FForm.get(), Qt::Key_U, Qt::ControlModifier);
+        QTest::keyClick(FForm.get(), Qt::Key_F12);
         QVERIFY(FForm->Editor()->SourceView());
-        QTest::keyClick(FForm.get(), Qt::Key_U, Qt::ControlModifier);
+        QTest::keyClick(FForm.get(), Qt::Key_F12);
         QVERIFY(!FForm->Editor()->SourceView());
     }
 
@@ -582,6 +672,359 @@ private slots:
             QVERIFY(FForm->Editor()->IsModified());
             QVERIFY(FForm->Editor()->Text().contains(QLatin1String("typed words")));
         }
+    }
+
+    // Open, edit, save under a new name (Ctrl+S), type once more, close and save: the file saved
+    // as gets the last edit, the file first opened keeps what it had.
+    void closeSavesToTheFileLastSavedAs()
+    {
+        const QByteArray First = "<html><body><p>first</p></body></html>";
+        const QString FirstName = WriteFile("first.html", First);
+        const QString SecondName = QDir(TempDir()).filePath(QStringLiteral("second.html"));
+        QFile::remove(SecondName);
+        QWidget *Keys = OpenForEditing(FirstName, QStringLiteral("first"));
+        QVERIFY(Keys);
+        QVERIFY(Type(Keys, QStringLiteral("A"), QStringLiteral("firstA")));
+
+        QString Shown;
+        AnswerFileDialog(SecondName, &Shown);
+        QTest::keyClick(Keys, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(ReadFile(SecondName).contains("firstA"));
+        QCOMPARE(Shown, QStringLiteral("saveAsDialog"));
+        QCOMPARE(FForm->Editor()->FileName(), SecondName);
+        QTRY_VERIFY(!FForm->Editor()->IsModified());
+
+        Keys = FocusForTyping(Browser());
+        QVERIFY(Keys && PlaceCaretAfter(Browser(), QStringLiteral("firstA")));
+        QVERIFY(Type(Keys, QStringLiteral("B"), QStringLiteral("firstAB")));
+        QString Asked;
+        AnswerUnsaved(QMessageBox::Save, &Asked);
+        QVERIFY(FForm->close());
+        QVERIFY(Asked.contains(QLatin1String("not saved")));
+        QVERIFY(ReadFile(SecondName).contains("firstAB"));
+        QCOMPARE(ReadFile(FirstName), First);
+    }
+
+    // Whatever replaces the document with unsaved changes asks first: Save writes them to the
+    // file they came from, Discard drops them, Cancel keeps the document as it is.
+    void replacingUnsavedWorkAsks_data()
+    {
+        QTest::addColumn<bool>("New");
+        QTest::addColumn<int>("Answer");
+        QTest::newRow("open, save") << false << int(QMessageBox::Save);
+        QTest::newRow("open, discard") << false << int(QMessageBox::Discard);
+        QTest::newRow("open, cancel") << false << int(QMessageBox::Cancel);
+        QTest::newRow("new, discard") << true << int(QMessageBox::Discard);
+        QTest::newRow("new, cancel") << true << int(QMessageBox::Cancel);
+    }
+    void replacingUnsavedWorkAsks()
+    {
+        QFETCH(bool, New);
+        QFETCH(int, Answer);
+        const QByteArray Kept = "<html><body><p>kept</p></body></html>";
+        const QString KeptName = WriteFile("kept.html", Kept);
+        const QString OtherName = WriteFile("other.html", "<html><body><p>other</p></body></html>");
+        QWidget *Keys = OpenForEditing(KeptName, QStringLiteral("kept"));
+        QVERIFY(Keys);
+        QVERIFY(Type(Keys, QStringLiteral("Z"), QStringLiteral("keptZ")));
+
+        QString Asked;
+        AnswerUnsaved(QMessageBox::StandardButton(Answer), &Asked);
+        if (New) {
+            QTest::keyClick(Keys, Qt::Key_N, Qt::ControlModifier);
+        } else {
+            AnswerFileDialog(OtherName);
+            QTest::keyClick(Keys, Qt::Key_O, Qt::ControlModifier);
+        }
+        QTRY_VERIFY(Asked.contains(QLatin1String("not saved")));
+        if (Answer == QMessageBox::Cancel) {
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+            QVERIFY2(FForm->Editor()->Text().contains(QLatin1String("keptZ")), qPrintable(FForm->Editor()->Text()));
+            QVERIFY(FForm->Editor()->IsModified());
+            QCOMPARE(FForm->Editor()->FileName(), KeptName);
+        } else if (New) {
+            QTRY_VERIFY(FForm->Editor()->FileName().isEmpty());
+            QVERIFY(!FForm->Editor()->Text().contains(QLatin1String("kept")));
+            QVERIFY(!FForm->Editor()->IsModified());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(ShownText().contains(QLatin1String("other")), LoadTimeout);
+            QCOMPARE(FForm->Editor()->FileName(), OtherName);
+        }
+        QCOMPARE(ReadFile(KeptName).contains("keptZ"), Answer == QMessageBox::Save);
+        if (Answer != QMessageBox::Save)
+            QCOMPARE(ReadFile(KeptName), Kept);
+    }
+
+    // A save that fails when the window closes or another file opens keeps the window, the
+    // document as it is and the files as they were.
+    void failedSaveKeepsEverything_data()
+    {
+        QTest::addColumn<bool>("Close");
+        QTest::newRow("close") << true;
+        QTest::newRow("open") << false;
+    }
+    void failedSaveKeepsEverything()
+    {
+        QFETCH(bool, Close);
+        const QString Folder = QDir(TempDir()).filePath(QStringLiteral("gone"));
+        const QString Moved = QDir(TempDir()).filePath(QStringLiteral("moved"));
+        QDir(Moved).removeRecursively();
+        QVERIFY(QDir().mkpath(Folder));
+        const QByteArray Content = "<html><body><p>there</p></body></html>";
+        const QString Name = WriteFile("gone/page.html", Content);
+        QVERIFY(!Name.isEmpty());
+        const QString OtherName = WriteFile("elsewhere.html", "<html><body><p>elsewhere</p></body></html>");
+        QWidget *Keys = OpenForEditing(Name, QStringLiteral("there"));
+        QVERIFY(Keys);
+        QVERIFY(Type(Keys, QStringLiteral("Q"), QStringLiteral("thereQ")));
+        // The file's folder goes away: the save cannot write there.
+        QVERIFY(QDir().rename(Folder, Moved));
+        QString Asked;
+        AnswerUnsaved(QMessageBox::Save, &Asked);
+        if (Close) {
+            QVERIFY(!FForm->close());
+        } else {
+            AnswerFileDialog(OtherName);
+            QTest::keyClick(Keys, Qt::Key_O, Qt::ControlModifier);
+            QTRY_VERIFY(!CapturedErrors().isEmpty());
+        }
+        QVERIFY(Asked.contains(QLatin1String("not saved")));
+        QCOMPARE(CapturedErrors().size(), 1);
+        CapturedErrors().clear();
+        QVERIFY(FForm->Editor());
+        QVERIFY(FForm->isVisible());
+        QVERIFY(FForm->Editor()->IsModified());
+        QVERIFY(FForm->Editor()->Text().contains(QLatin1String("thereQ")));
+        QCOMPARE(FForm->Editor()->FileName(), Name);
+        QCOMPARE(ReadFile(QDir(Moved).filePath(QStringLiteral("page.html"))), Content);
+    }
+
+    // The source view has a key of its own that works from the document; Ctrl+U there
+    // underlines.
+    void sourceViewKeyWorksFromTheDocument()
+    {
+        QWidget *Keys = OpenForEditing(WriteFile("keys.html", "<html><body><p>one word</p></body></html>"),
+                                       QStringLiteral("one"));
+        QVERIFY(Keys);
+        QVERIFY(SelectText(Browser(), QStringLiteral("word")));
+        QTest::keyClick(Keys, Qt::Key_U, Qt::ControlModifier);
+        QTRY_VERIFY2(BodyHTML(Browser()).contains(QLatin1String("<u>word</u>")), qPrintable(BodyHTML(Browser())));
+        QVERIFY(!FForm->Editor()->SourceView());
+        QTest::keyClick(Keys, Qt::Key_F12);
+        QTRY_VERIFY(FForm->Editor()->SourceView());
+        QTRY_VERIFY(FForm->Editor()->SourceEditor()->hasFocus());
+        QVERIFY(FForm->Editor()->SourceEditor()->toPlainText().contains(QLatin1String("<u>word</u>")));
+        QTest::keyClick(FForm->Editor()->SourceEditor(), Qt::Key_F12);
+        QTRY_VERIFY(!FForm->Editor()->SourceView());
+        QVERIFY(FForm->findChild<QWidget *>(QStringLiteral("StatusBar1"))->toolTip().contains(QLatin1String("F12")));
+    }
+
+    // While the source shows, Find and Find and Replace work on the source text shown.
+    void findInTheSourceViewSearchesTheSource()
+    {
+        QWidget *Keys = OpenForEditing(WriteFile("find.html", "<html><body><p>alpha beta</p></body></html>"),
+                                       QStringLiteral("alpha"));
+        QVERIFY(Keys);
+        QTest::keyClick(Keys, Qt::Key_F12);
+        QTRY_VERIFY(FForm->Editor()->SourceView());
+        QPlainTextEdit *Source = FForm->Editor()->SourceEditor();
+        QTRY_VERIFY(Source->hasFocus());
+        QTest::keyClick(Source, Qt::Key_F, Qt::ControlModifier);
+        QDialog *Dialog = nullptr;
+        QTRY_VERIFY((Dialog = FForm->Editor()->findChild<QDialog *>(QStringLiteral("replaceDialog"))) && Dialog->isVisible());
+        auto *Find = Dialog->findChild<QLineEdit *>(QStringLiteral("findEdit"));
+        QTRY_VERIFY(Find->hasFocus());
+        QTest::keyClicks(Find, QStringLiteral("beta"));
+        QTest::keyClick(Find, Qt::Key_Return);
+        QCOMPARE(Source->textCursor().selectedText(), QStringLiteral("beta"));
+        QCOMPARE(FForm->Editor()->SelectionLength(), 0);
+        // Replace All changes the source, which goes into the document with the view's end.
+        Find->clear();
+        QTest::keyClicks(Find, QStringLiteral("alpha"));
+        QTest::keyClicks(Dialog->findChild<QLineEdit *>(QStringLiteral("replaceEdit")), QStringLiteral("gamma"));
+        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("replaceAllButton")), Qt::LeftButton);
+        QVERIFY(Source->toPlainText().contains(QLatin1String("gamma beta")));
+        QVERIFY(!FForm->Editor()->Text().contains(QLatin1String("gamma")));
+        // An edit of the source is an unsaved change like any other.
+        QTRY_COMPARE(FForm->windowTitle(), QStringLiteral("Form1 - find.html*"));
+        Dialog->close();
+        FForm->activateWindow();
+        Source->setFocus();
+        QTRY_VERIFY(FForm->isActiveWindow() && Source->hasFocus());
+        QTest::keyClick(Source, Qt::Key_F12);
+        QTRY_VERIFY(FForm->Editor()->Text().contains(QLatin1String("gamma beta")));
+    }
+
+    // In the picture dialog, Return after Browse is OK, not Browse again.
+    void pictureDialogReturnAfterBrowseIsOk()
+    {
+        const QString Picture = WriteFile("dot.png", QByteArray::fromBase64(
+            "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
+        QWidget *Keys = OpenForEditing(WriteFile("picture.html", "<html><body><p>here</p></body></html>"),
+                                       QStringLiteral("here"));
+        QVERIFY(Keys);
+        int Choosers = 0;
+        QString Asked;
+        // Watches for a second chooser until the test ends.
+        QObject Scope;
+        AnswerModal<QDialog>([&](QDialog *Dialog) {
+            Asked = Dialog->objectName();
+            auto *Browse = Dialog->findChild<QPushButton *>(QStringLiteral("pictureBrowse"));
+            if (!Browse) {
+                Dialog->reject();
+                return;
+            }
+            // The chooser answers itself, then Return goes to the dialog's focused widget; a
+            // second chooser is counted and cancelled.
+            AnswerModal<QFileDialog>([&, Dialog](QFileDialog *Chooser) {
+                ++Choosers;
+                if (auto *Name = Chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    Name->setText(Picture);
+                static_cast<QDialog *>(Chooser)->accept();
+                AnswerModal<QDialog>([&](QDialog *Back) {
+                    auto *Again = new QTimer(&Scope);
+                    connect(Again, &QTimer::timeout, &Scope, [&] {
+                        if (auto *Chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                            ++Choosers;
+                            Chooser->reject();
+                        }
+                    });
+                    Again->start(10);
+                    QTest::keyClick(Back->focusWidget() ? Back->focusWidget() : Back, Qt::Key_Return);
+                    if (Back->isVisible())
+                        Back->reject();
+                });
+            });
+            QTest::mouseClick(Browse, Qt::LeftButton);
+        });
+        MouseClick("dbInsertImage");
+        QCOMPARE(Asked, QStringLiteral("pictureSourceDialog"));
+        QTRY_VERIFY2(BodyHTML(Browser()).contains(QLatin1String("dot.png")), qPrintable(BodyHTML(Browser())));
+        QCOMPARE(Choosers, 1);
+    }
+
+    // At the smallest size the document gets the room, and every tool-bar command stays within
+    // reach: the buttons the bar has no room for are in its overflow menu.
+    void smallestWindowKeepsTheDocumentAndEveryCommand()
+    {
+        CreateForm(true);
+        FForm->resize(600, 450);
+        FForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+        Click("dbEditDocument");
+        QCOMPARE(FForm->size(), QSize(600, 450));
+        QTRY_VERIFY2(FForm->Editor()->height() >= 150, qPrintable(QString::number(FForm->Editor()->height())));
+        QVERIFY(FForm->RichEdit1->height() >= 40);
+        QVERIFY(FForm->RichEdit1->geometry().bottom() < FForm->height());
+        QVERIFY(FForm->RichEdit1->geometry().top() > FForm->PageControl1->geometry().bottom());
+
+        QToolBar *Bar = FForm->toolbarDBHTMLEditor;
+        QToolButton *More = nullptr;
+        for (QToolButton *Button : Bar->findChildren<QToolButton *>())
+            if (!qobject_cast<TToolButton *>(Button))
+                More = Button;
+        QVERIFY(More && More->isVisible());
+        QStringList Listed;
+        bool Shown = false;
+        auto *Poll = new QTimer(this);
+        connect(Poll, &QTimer::timeout, this, [&, Poll] {
+            auto *Menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!Menu)
+                return;
+            Poll->deleteLater();
+            Shown = true;
+            // Right under the button, within the window.
+            QVERIFY(Menu->geometry().right() <= FForm->geometry().right());
+            QAction *Undo = nullptr;
+            for (QAction *Action : Menu->actions()) {
+                Listed << Action->text();
+                if (Action->text() == QLatin1String("Undo"))
+                    Undo = Action;
+            }
+            if (Undo) {
+                Menu->setActiveAction(Undo);
+                QTest::keyClick(Menu, Qt::Key_Return);
+            } else {
+                Menu->close();
+            }
+        });
+        Poll->start(10);
+        FEngine->ClearCalls();
+        QTest::mouseClick(More, Qt::LeftButton);
+        QTRY_VERIFY(Shown);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        // Every button that is neither shown on the bar nor hidden for good is in the menu.
+        for (TToolButton *Button : Bar->findChildren<TToolButton *>()) {
+            if (Button->Style() == TToolButton::tbsSeparator || Button->Style() == TToolButton::tbsDivider
+                || Button->objectName() == QLatin1String("dbMakeAbsolute"))
+                continue;
+            const bool OnBar = Button->isVisible() && Bar->rect().contains(Button->geometry());
+            QVERIFY2(OnBar || Listed.contains(Button->toolTip()), qPrintable(Button->objectName()));
+        }
+        for (const char *Hint : {"Undo", "Redo", "Insert Hyperlink", "Insert Image"})
+            QVERIFY2(Listed.contains(QLatin1String(Hint)), qPrintable(Listed.join(QLatin1Char(','))));
+        QCOMPARE(CommandCalls(FEngine), QStringList{QStringLiteral("IHTMLDocument2.execCommand(\"Undo\", false, 0)")});
+    }
+
+    // The title names the file with a mark while it has unsaved changes, the status line says
+    // whether the document is viewed, edited or shown as source, and the editing buttons are
+    // greyed while it is only viewed.
+    void titleStatusAndButtonsFollowTheDocument()
+    {
+        const QString Name = WriteFile("shown.html", "<html><body><p>shown</p></body></html>");
+        ShowWithDocument();
+        auto *Status = FForm->findChild<QWidget *>(QStringLiteral("StatusBar1"));
+        QVERIFY(Status && Status->isVisible());
+        const auto StatusText = [Status] {
+            QStringList Texts;
+            for (QLabel *Label : Status->findChildren<QLabel *>())
+                Texts << Label->text();
+            return Texts.join(QLatin1Char(' '));
+        };
+        const QList<QAbstractButton *> Editing{FForm->dbBold, FForm->dbUndo, FForm->dbRedo, FForm->dbPaste,
+                                               FForm->dbInsertLink, FForm->dbAlignLeft, FForm->dbFGColor};
+        const auto EditingEnabled = [&Editing] {
+            int Enabled = 0;
+            for (QAbstractButton *Button : Editing)
+                Enabled += Button->isEnabled();
+            return Enabled;
+        };
+        QCOMPARE(FForm->windowTitle(), QStringLiteral("Form1"));
+        QTRY_VERIFY(StatusText().contains(QLatin1String("Viewing")));
+        QCOMPARE(EditingEnabled(), 0);
+        QVERIFY(FForm->dbOpenDocument->isEnabled() && FForm->dbEditDocument->isEnabled() && FForm->dbFind->isEnabled());
+
+        AnswerFileDialog(Name);
+        MouseClick("dbOpenDocument");
+        QTRY_COMPARE_WITH_TIMEOUT(FForm->windowTitle(), QStringLiteral("Form1 - shown.html"), LoadTimeout);
+        QVERIFY(StatusText().contains(QLatin1String("Viewing")));
+        QVERIFY(StatusText().contains(QDir::toNativeSeparators(Name)));
+        MouseClick("dbEditDocument");
+        QTRY_VERIFY(StatusText().contains(QLatin1String("Editing")));
+        QCOMPARE(EditingEnabled(), Editing.size());
+
+        QWidget *Keys = FocusForTyping(Browser());
+        QVERIFY(Keys && PlaceCaretAfter(Browser(), QStringLiteral("shown")));
+        QVERIFY(Type(Keys, QStringLiteral("!"), QStringLiteral("shown!")));
+        QTRY_COMPARE(FForm->windowTitle(), QStringLiteral("Form1 - shown.html*"));
+
+        QTest::keyClick(Keys, Qt::Key_F12);
+        QTRY_VERIFY(StatusText().contains(QLatin1String("Source")));
+        QCOMPARE(EditingEnabled(), 0);
+        QTest::keyClick(FForm->Editor()->SourceEditor(), Qt::Key_F12);
+        QTRY_VERIFY(StatusText().contains(QLatin1String("Editing")));
+
+        // A save under a new name names it and takes the mark away; a new load ends editing.
+        const QString SavedName = QDir(TempDir()).filePath(QStringLiteral("shown-too.html"));
+        QFile::remove(SavedName);
+        AnswerFileDialog(SavedName);
+        QTest::keyClick(FForm.get(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(FForm->windowTitle(), QStringLiteral("Form1 - shown-too.html"));
+        QVERIFY(StatusText().contains(QDir::toNativeSeparators(SavedName)));
+        AnswerFileDialog(Name);
+        MouseClick("dbOpenDocument");
+        QTRY_VERIFY_WITH_TIMEOUT(StatusText().contains(QLatin1String("Viewing")), LoadTimeout);
+        QCOMPARE(EditingEnabled(), 0);
     }
 
     void closingDestroysTheEditorBeforeTheForm()

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "editor/ZoHTMLEditor.h"
+#include "engine/EngineErrors.h"
 #include "engine/WebBrowser.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -315,6 +317,30 @@ private slots:
         // The saved file loads back with its text intact.
         FEditor->LoadFromFile(FileName);
         QCOMPARE(BodyHTML(Browser()), QStringLiteral("<p>caf\u00e9</p>"));
+    }
+
+    // FileName follows every load from and save to a file, once each; a failed save and a name
+    // that is no file leave it, a document from a text or Clear has none.
+    void fileNameFollowsFileLoadsAndSaves()
+    {
+        QSignalSpy Changes(FEditor, &TZoHTMLEditor::fileNameChanged);
+        const QString Saved = TempDir() + QStringLiteral("/named.html");
+        FEditor->Edit(QStringLiteral("<p>named</p>"), false);
+        QVERIFY(FEditor->FileName().isEmpty());
+        FEditor->SaveToFile(Saved);
+        QCOMPARE(FEditor->FileName(), Saved);
+        QVERIFY_THROWS_EXCEPTION(EFCreateError, FEditor->SaveToFile(TempDir() + QStringLiteral("/missing/dir/x.html")));
+        QCOMPARE(FEditor->FileName(), Saved);
+        FEditor->LoadFromFile(TempDir() + QStringLiteral("/no such file.html"));
+        QCOMPARE(FEditor->FileName(), Saved);
+        FEditor->Edit(QStringLiteral("<p>text</p>"), false);
+        QVERIFY(FEditor->FileName().isEmpty());
+        FEditor->LoadFromFile(Saved);
+        QCOMPARE(FEditor->FileName(), Saved);
+        FEditor->Clear();
+        QVERIFY(FEditor->FileName().isEmpty());
+        QCOMPARE(Changes.size(), 4);
+        QCOMPARE(Changes.at(2).at(0).toString(), Saved);
     }
 };
 

@@ -36,17 +36,22 @@ QString AskLine(QWidget *AParent, const QString &ATitle, const QString &ALabel, 
     if (!ABrowseName.isEmpty()) {
         auto *Browse = new QPushButton(QObject::tr("Browse..."), &Dialog);
         Browse->setObjectName(ABrowseName);
+        // Return stays OK's: a button that was pressed last would otherwise take it.
+        Browse->setAutoDefault(false);
         QObject::connect(Browse, &QPushButton::clicked, &Dialog, [&Dialog, Edit] {
             const QString File = QFileDialog::getOpenFileName(
                 &Dialog, QObject::tr("Choose a picture"), QString(),
                 QObject::tr("Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.svg *.webp);;All files (*)"));
             if (!File.isEmpty())
                 Edit->setText(File);
+            Edit->setFocus();
         });
         Row->addWidget(Browse);
     }
     Layout->addLayout(Row);
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Dialog);
+    Buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    Buttons->button(QDialogButtonBox::Cancel)->setAutoDefault(false);
     QObject::connect(Buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
     QObject::connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
     Layout->addWidget(Buttons);

@@ -290,7 +290,7 @@ int TWebEngineBackend::QueryStatusWB(int ACmdID)
     }
 }
 
-void TWebEngineBackend::ExecWB(int ACmdID, int, QVariant *, QVariant *)
+void TWebEngineBackend::ExecWB(int ACmdID, int, QVariant *, QVariant *AOut)
 {
     if (!Transport().HasDocument())
         throw EOleException(QStringLiteral("The browser has no document for command %1").arg(ACmdID));
@@ -305,7 +305,7 @@ void TWebEngineBackend::ExecWB(int ACmdID, int, QVariant *, QVariant *)
     case OLECMDID_REDO: Run("redo"); return;
     case OLECMDID_SELECTALL: Run("selectall"); return;
     case OLECMDID_SAVE:
-    case OLECMDID_SAVEAS: SaveAsDialog(); return;
+    case OLECMDID_SAVEAS: SaveAsDialog(AOut); return;
     case OLECMDID_PRINT: PrintDocument(false); return;
     case OLECMDID_PRINTPREVIEW: PrintDocument(true); return;
     case OLECMDID_PAGESETUP: PageSetup(); return;
@@ -314,7 +314,7 @@ void TWebEngineBackend::ExecWB(int ACmdID, int, QVariant *, QVariant *)
     }
 }
 
-void TWebEngineBackend::SaveAsDialog()
+void TWebEngineBackend::SaveAsDialog(QVariant *AWritten)
 {
     QString Suggestion = Transport().Page()->title();
     if (Suggestion.isEmpty())
@@ -328,6 +328,10 @@ void TWebEngineBackend::SaveAsDialog()
             throw EWriteError::FromFile(FileName, AFile->errorString());
     });
     Transport().ClearDirty();
+    // Saved under a name the user chose, the document no longer has unsaved changes.
+    SetModified(false);
+    if (AWritten)
+        *AWritten = FileName;
 }
 
 namespace {

@@ -56,7 +56,9 @@ private:
     void TellDocumentEvent(TDocumentEvent AEvent, bool AValue);
     void PrintDocument(bool APreview);
     void PageSetup();
-    void SaveAsDialog();
+    // Asks for a file name and writes the document there; AWritten, when given, gets the name
+    // written (left as it was when the user cancels).
+    void SaveAsDialog(QVariant *AWritten);
 
     std::shared_ptr<TDocumentOperations> FOperations;
     QObject FContext; // ends the transport's connections to this object with it
