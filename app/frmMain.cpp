@@ -176,6 +176,8 @@ void TForm1::FormCreate(QObject *)
     connect(FEditor, &TZoHTMLEditor::commandStateChanged, this, [this] { RunGuarded([this] { FollowDocumentState(); }); });
     connect(FEditor, &TZoHTMLEditor::modificationChanged, this, &TForm1::ShowDocumentStateGuarded);
     connect(FEditor, &TZoHTMLEditor::fileNameChanged, this, &TForm1::ShowDocumentStateGuarded);
+    connect(FEditor, &TZoHTMLEditor::undoAvailable, this, &TForm1::ShowDocumentStateGuarded);
+    connect(FEditor, &TZoHTMLEditor::redoAvailable, this, &TForm1::ShowDocumentStateGuarded);
     ShowDocumentState();
 }
 
@@ -202,8 +204,11 @@ void TForm1::ShowDocumentState()
 
     for (QWidget *Button : std::initializer_list<QWidget *>{dbIdentRight, dbIdentLeft, dbBulletedList, dbNumberedList,
                             dbAlignLeft, dbAlignCenter, dbAlignright, dbBold, dbItalic, dbUnderline, dbBGColor,
-                            dbFGColor, dbCut, dbPaste, dbUndo, dbRedo, dbInsertLink, dbInsertImage})
+                            dbFGColor, dbCut, dbPaste, dbInsertLink, dbInsertImage})
         SetToolEnabled(Button, Editing);
+    // Undo and Redo are greyed while the page's history has nothing for them.
+    SetToolEnabled(dbUndo, Editing && FEditor->IsUndoAvailable());
+    SetToolEnabled(dbRedo, Editing && FEditor->IsRedoAvailable());
     SetToolEnabled(dbCopy, FEditor && !Source);
     for (QWidget *Button : std::initializer_list<QWidget *>{dbOpenDocument, dbEditDocument, dbSaveDocument, dbFind})
         SetToolEnabled(Button, FEditor != nullptr);

@@ -39,6 +39,9 @@ public:
     QByteArray SaveBytes = QByteArrayLiteral("<html><body></body></html>"); // what Save writes
     QByteArray LoadedBytes;                                // what the last Load read
     QString FailOn;                                        // a Method that raises EOleException
+    // The fake keeps no history: it offers Undo and Redo unless a test says otherwise.
+    bool UndoAvailableValue = true;
+    bool RedoAvailableValue = true;
 
     QList<TFakeCall> Calls;
     QStringList CallLines() const;
@@ -56,6 +59,8 @@ public:
     int QueryStatusWB(int ACmdID) override;
     void ExecWB(int ACmdID, int ACmdExecOpt, QVariant *AIn, QVariant *AOut) override;
     QWidget *DocumentWindow() override { return nullptr; }
+    bool UndoAvailable() override { return UndoAvailableValue; }
+    bool RedoAvailable() override { return RedoAvailableValue; }
 
     // Makes browser controls created from now on use a new fake; Last() is the newest.
     static void Install();

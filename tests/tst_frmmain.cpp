@@ -908,6 +908,7 @@ private slots:
     void smallestWindowKeepsTheDocumentAndEveryCommand()
     {
         CreateForm(true);
+        FEngine->UndoAvailableValue = false;
         FForm->resize(600, 450);
         FForm->show();
         QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
@@ -926,6 +927,7 @@ private slots:
         QVERIFY(More && More->isVisible());
         QStringList Listed;
         bool Shown = false;
+        bool UndoGreyed = false;
         auto *Poll = new QTimer(this);
         connect(Poll, &QTimer::timeout, this, [&, Poll] {
             auto *Menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
@@ -935,14 +937,17 @@ private slots:
             Shown = true;
             // Right under the button, within the window.
             QVERIFY(Menu->geometry().right() <= FForm->geometry().right());
-            QAction *Undo = nullptr;
+            // With nothing to undo, the Undo entry is greyed like the button.
+            QAction *Link = nullptr;
             for (QAction *Action : Menu->actions()) {
                 Listed << Action->text();
                 if (Action->text() == QLatin1String("Undo"))
-                    Undo = Action;
+                    UndoGreyed = !Action->isEnabled();
+                if (Action->text() == QLatin1String("Insert Hyperlink"))
+                    Link = Action;
             }
-            if (Undo) {
-                Menu->setActiveAction(Undo);
+            if (Link) {
+                Menu->setActiveAction(Link);
                 QTest::keyClick(Menu, Qt::Key_Return);
             } else {
                 Menu->close();
@@ -963,7 +968,8 @@ private slots:
         }
         for (const char *Hint : {"Undo", "Redo", "Insert Hyperlink", "Insert Image"})
             QVERIFY2(Listed.contains(QLatin1String(Hint)), qPrintable(Listed.join(QLatin1Char(','))));
-        QCOMPARE(CommandCalls(FEngine), QStringList{QStringLiteral("IHTMLDocument2.execCommand(\"Undo\", false, 0)")});
+        QVERIFY(UndoGreyed);
+        QCOMPARE(CommandCalls(FEngine), QStringList{QStringLiteral("IHTMLDocument2.execCommand(\"createlink\", true, 0)")});
     }
 
     // The title names the file with a mark while it has unsaved changes, the status line says
@@ -981,8 +987,8 @@ private slots:
                 Texts << Label->text();
             return Texts.join(QLatin1Char(' '));
         };
-        const QList<QAbstractButton *> Editing{FForm->dbBold, FForm->dbUndo, FForm->dbRedo, FForm->dbPaste,
-                                               FForm->dbInsertLink, FForm->dbAlignLeft, FForm->dbFGColor};
+        const QList<QAbstractButton *> Editing{FForm->dbBold, FForm->dbPaste, FForm->dbInsertLink, FForm->dbAlignLeft,
+                                               FForm->dbFGColor};
         const auto EditingEnabled = [&Editing] {
             int Enabled = 0;
             for (QAbstractButton *Button : Editing)
@@ -992,6 +998,7 @@ private slots:
         QCOMPARE(FForm->windowTitle(), QStringLiteral("Form1"));
         QTRY_VERIFY(StatusText().contains(QLatin1String("Viewing")));
         QCOMPARE(EditingEnabled(), 0);
+        QVERIFY(!FForm->dbUndo->isEnabled() && !FForm->dbRedo->isEnabled());
         QVERIFY(FForm->dbOpenDocument->isEnabled() && FForm->dbEditDocument->isEnabled() && FForm->dbFind->isEnabled());
 
         AnswerFileDialog(Name);
@@ -1002,11 +1009,21 @@ private slots:
         MouseClick("dbEditDocument");
         QTRY_VERIFY(StatusText().contains(QLatin1String("Editing")));
         QCOMPARE(EditingEnabled(), Editing.size());
+        // Undo and Redo follow the history: nothing to take back yet.
+        QVERIFY(!FForm->dbUndo->isEnabled() && !FForm->dbRedo->isEnabled());
 
         QWidget *Keys = FocusForTyping(Browser());
         QVERIFY(Keys && PlaceCaretAfter(Browser(), QStringLiteral("shown")));
         QVERIFY(Type(Keys, QStringLiteral("!"), QStringLiteral("shown!")));
         QTRY_COMPARE(FForm->windowTitle(), QStringLiteral("Form1 - shown.html*"));
+        QTRY_VERIFY(FForm->dbUndo->isEnabled());
+        QVERIFY(!FForm->dbRedo->isEnabled());
+        MouseClick("dbUndo");
+        QTRY_VERIFY(FForm->dbRedo->isEnabled());
+        QTRY_VERIFY(!FForm->dbUndo->isEnabled());
+        MouseClick("dbRedo");
+        QTRY_VERIFY(FForm->dbUndo->isEnabled());
+        QTRY_VERIFY(!FForm->dbRedo->isEnabled());
 
         QTest::keyClick(Keys, Qt::Key_F12);
         QTRY_VERIFY(StatusText().contains(QLatin1String("Source")));
