@@ -180,4 +180,5 @@
     },
   });
   agent.format.commandStates = commandStates;
+  agent.format.runCommand = runCommand;
 })(__zoAgent);
