@@ -79,6 +79,17 @@ const char CaretScript[] = R"JS((function () {
            after: rest.slice(0, 40), last: !walker.nextNode() && !rest.trim() };
 })())JS";
 
+// Script: the end of the body's last text that shows, where Ctrl+End puts the caret, as CaretScript
+// tells a caret there.
+const char EndScript[] = R"JS((function () {
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT,
+    { acceptNode: (n) => (n.data.trim() ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_SKIP) });
+  let last = null;
+  for (let n = walker.nextNode(); n; n = walker.nextNode()) last = n;
+  return last ? { text: true, before: last.data.replace(/\u00a0/g, ' ').slice(-40), after: '', last: true }
+              : { text: false };
+})())JS";
+
 // One of the two editors, shown in a window with its document's keys going to the view's input
 // widget.
 class TTypedEditor
@@ -166,10 +177,11 @@ private:
     THtmlEdit *FHtmlEdit = nullptr;
 };
 
-QJsonObject Caret(TWebBrowser *ABrowser)
+QJsonObject Run(TWebBrowser *ABrowser, const char *AScript)
 {
-    return QJsonDocument::fromVariant(Evaluate(ABrowser, QString::fromLatin1(CaretScript))).object();
+    return QJsonDocument::fromVariant(Evaluate(ABrowser, QString::fromLatin1(AScript))).object();
 }
+QJsonObject Caret(TWebBrowser *ABrowser) { return Run(ABrowser, CaretScript); }
 
 // Clicks into the first lines of the document, as a user does before typing; false when the
 // click leaves no caret in text.
@@ -184,7 +196,7 @@ bool ClickIntoText(QWidget *AKeys, TWebBrowser *ABrowser)
 void VerifyTypedAtCaret(TWebBrowser *ABrowser, const QString &ATyped, const QJsonObject &ABefore)
 {
     const auto Typed = [&] { return Caret(ABrowser).value(QLatin1String("before")).toString().endsWith(ATyped); };
-    QVERIFY2(WaitUntil(Typed, LargeWait), qPrintable(QJsonDocument(Caret(ABrowser)).toJson()));
+    QVERIFY2(WaitUntil(Typed, KeyWait), qPrintable(QJsonDocument(Caret(ABrowser)).toJson()));
     const QJsonObject After = Caret(ABrowser);
     const QString Before = After.value(QLatin1String("before")).toString().chopped(ATyped.size());
     QVERIFY2(ABefore.value(QLatin1String("before")).toString().endsWith(Before),
@@ -241,31 +253,52 @@ private slots:
         const QJsonObject Clicked = Caret(Editor.Browser());
         QTest::keyClicks(Keys, QStringLiteral("typed here"));
         VerifyTypedAtCaret(Editor.Browser(), QStringLiteral("typed here"), Clicked);
+        if (QTest::currentTestFailed())
+            return;
 
-        // At the document's end.
+        // At the document's end, typed at once as a user types.
+        const QJsonObject End = Run(Editor.Browser(), EndScript);
+        QVERIFY(End.value(QLatin1String("text")).toBool());
         Press(Keys, Qt::Key_End);
-        QVERIFY(WaitUntil([&] { return Caret(Editor.Browser()).value(QLatin1String("last")).toBool(); }, KeyWait));
-        const QJsonObject End = Caret(Editor.Browser());
         QTest::keyClicks(Keys, QStringLiteral("END TEXT"));
         VerifyTypedAtCaret(Editor.Browser(), QStringLiteral("END TEXT"), End);
         QVERIFY(Caret(Editor.Browser()).value(QLatin1String("last")).toBool());
     }
 
-    void typingAfterASelectAllFormatGoesInWhereTheClickPutTheCaret_data() { BothEditors(); }
+    void typingAfterASelectAllFormatGoesInWhereTheClickPutTheCaret_data()
+    {
+        QTest::addColumn<bool>("htmlEdit");
+        QTest::addColumn<bool>("byKeys"); // Ctrl+A, Ctrl+B, or the calls
+        for (bool HtmlEdit : {false, true}) {
+            const char *Name = HtmlEdit ? "THtmlEdit" : "TZoHTMLEditor";
+            QTest::addRow("%s, Ctrl+A and Ctrl+B", Name) << HtmlEdit << true;
+            QTest::addRow("%s, SelectAll and Bold", Name) << HtmlEdit << false;
+        }
+    }
     void typingAfterASelectAllFormatGoesInWhereTheClickPutTheCaret()
     {
         QFETCH(bool, htmlEdit);
+        QFETCH(bool, byKeys);
         TTypedEditor Editor(htmlEdit);
         QVERIFY(Editor.Ready());
         Editor.Load(TShape::Plain, 25845 * 411);
         QWidget *Keys = FocusForTyping(Editor.Browser());
         QVERIFY(Keys);
-        Editor.SelectAll();
-        Editor.Format(QStringLiteral("Bold"));
+        if (byKeys) {
+            // Clicked and typed at once, as a user does: the page takes the keys in order.
+            Press(Keys, Qt::Key_A);
+            Press(Keys, Qt::Key_B);
+        } else {
+            Editor.SelectAll();
+            Editor.Format(QStringLiteral("Bold"));
+        }
         QVERIFY(ClickIntoText(Keys, Editor.Browser()));
         const QJsonObject Clicked = Caret(Editor.Browser());
         QTest::keyClicks(Keys, QStringLiteral("word"));
         VerifyTypedAtCaret(Editor.Browser(), QStringLiteral("word"), Clicked);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(Evaluate(Editor.Browser(), QStringLiteral("getComputedStyle(getSelection().focusNode.parentElement).fontWeight")).toInt() >= 600);
     }
 
     void formatKeysDoWhatTheFormattingCallsDo_data()
