@@ -374,6 +374,26 @@ private slots:
         QVERIFY(!Editor.IsModified());
     }
 
+    // At a caret the key sets the style of what is typed next, as the engine's command does.
+    void boldKeyAtTheCaretBoldsWhatIsTypedNext_data() { BothEditors(); }
+    void boldKeyAtTheCaretBoldsWhatIsTypedNext()
+    {
+        QFETCH(bool, htmlEdit);
+        TTypedEditor Editor(htmlEdit);
+        QVERIFY(Editor.Ready());
+        TWebBrowser *Browser = Editor.Browser();
+        Editor.LoadBody("<p>one two</p>");
+        QWidget *Keys = FocusForTyping(Browser);
+        QVERIFY(Keys);
+        QVERIFY(PlaceCaretAfter(Browser, QStringLiteral("one")));
+        Press(Keys, Qt::Key_B);
+        QTRY_VERIFY(Editor.State(QStringLiteral("Bold")));
+        QTest::keyClicks(Keys, QStringLiteral("xy"));
+        QTRY_COMPARE(BodyHTML(Browser), QStringLiteral("<p>one<b>xy</b> two</p>"));
+        QVERIFY(Editor.State(QStringLiteral("Bold")));
+        QVERIFY(Editor.IsModified());
+    }
+
     void formatKeysChangeNothingInBrowseMode_data() { BothEditors(); }
     void formatKeysChangeNothingInBrowseMode()
     {
