@@ -133,8 +133,11 @@
     if (format) {
       if (!editingAt(e.target)) return;
       e.preventDefault();
-      agent.format.runCommand(format);
-      notify();
+      try {
+        agent.format.runCommand(format);
+      } finally {
+        notify();
+      }
       return;
     }
     const key = e.key.toLowerCase();
