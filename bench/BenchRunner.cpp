@@ -333,13 +333,14 @@ int TBenchRunner::Run()
     Print(QStringLiteral("ZoHTML benchmark: TZoHTMLEditor and THtmlEdit shown in a window versus a bare "
                          "QWebEnginePage; median of %1 runs (%2 for 10 MB)").arg(FOptions.Runs).arg(FOptions.LargeRuns));
     PrintLoadAverage();
-    if (!FOptions.SideBySideOnly)
+    if (!FOptions.SideBySideOnly && !FOptions.KeyAfterFormatOnly)
         MeasureAgainstBarePage();
 
     TSideOptions Side;
     Side.Runs = FOptions.SideRuns;
     Side.Large = FOptions.Large;
     Side.RawDeadline = FOptions.RawDeadline;
+    Side.KeyAfterFormatOnly = FOptions.KeyAfterFormatOnly;
     FFailures << TSideBySide(Side, [this](qint64 ASize) { return DocumentFile(ASize); }).Run();
 
     PrintFailures();

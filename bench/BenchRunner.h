@@ -19,6 +19,7 @@ struct TBenchOptions
     int RoundTrips = 51;   // engine round trips measured
     bool Large = false;    // include the 10 MB document
     bool SideBySideOnly = false; // measure only the side-by-side comparison
+    bool KeyAfterFormatOnly = false; // of the comparison, only the key after a select-all format
     int SideRuns = 3;            // runs of the side-by-side measurements (two fewer at 10 MB)
     int RawDeadline = 20000;     // ms a raw engine formatting run of the comparison may take
 };

@@ -33,6 +33,7 @@ const char *const RowNames[] = {"load and lay out",
                                 "select all + InsertUnorderedList",
                                 "state refresh, all selected",
                                 "typing latency (key to refresh)",
+                                "key after select all + Bold",
                                 "our own cost per key press",
                                 "memory RSS, all processes (MB)",
                                 "memory PSS, all processes (MB)"};
@@ -188,6 +189,31 @@ void TSideBySide::MeasureTyping(TSideSubject &ASubject, TCell &ACell, TCell &AOw
     }
 }
 
+void TSideBySide::MeasureKeyAfterFormat(std::unique_ptr<TSideSubject> &ASubject, TSubject AKind,
+                                        const QString &ADocument, TCell &ACell)
+{
+    // A select-all format leaves the whole document laid out and selected: the key that follows
+    // pays for whatever the format left the engine to do, as a user who clicks and types at once.
+    ASubject->LoadDocument(ADocument);
+    ASubject->Settle();
+    ASubject->Activate();
+    StartUnselected(*ASubject);
+    if (!ASubject->SelectAllAndFormat(TSideCommand::Bold, FOptions.RawDeadline)) {
+        ACell.Limit = FOptions.RawDeadline;
+        Restart(ASubject, AKind);
+        return;
+    }
+    ASubject->PrepareTyping();
+    bool Typed = false;
+    const double Elapsed = Time([&] { Typed = ASubject->TypeKey(1, FOptions.KeyDeadline); });
+    if (!Typed) {
+        ACell.Limit = FOptions.KeyDeadline;
+        return;
+    }
+    ACell.Samples << Elapsed;
+    PumpEvents(60);
+}
+
 void TSideBySide::MeasureStartUp()
 {
     // The first page of the process starts the engine itself; no subject pays that here.
@@ -252,7 +278,7 @@ void TSideBySide::MeasureSubject(TSubject AKind, qint64 ASize, TTable &ATable)
     try {
         Measured = Create(AKind);
         Measured->Settle();
-        for (int Run = 0; Run < Runs; ++Run) {
+        for (int Run = 0; Run < Runs && !FOptions.KeyAfterFormatOnly; ++Run) {
             for (int Command = 0; Command < 3; ++Command) {
                 const TRow Row = TRow(rBold + Command);
                 const bool Format = CellOf(Row).Limit == 0 && Spent(CellOf(Row)) < FOptions.OperationBudget;
@@ -290,6 +316,20 @@ void TSideBySide::MeasureSubject(TSubject AKind, qint64 ASize, TTable &ATable)
                 }
             }
         }
+        // The raw engine's select-all Bold that blew its deadline is not run again.
+        Current = rKeyAfterFormat;
+        for (int Run = 0; Run < Runs && CellOf(rBold).Limit == 0 && CellOf(rKeyAfterFormat).Limit == 0; ++Run)
+            MeasureKeyAfterFormat(Measured, AKind, Document, CellOf(rKeyAfterFormat));
+        if (CellOf(rKeyAfterFormat).Limit > 0)
+            Print(QStringLiteral("  %1: no result within %2 s")
+                      .arg(What(rKeyAfterFormat)).arg(Seconds(CellOf(rKeyAfterFormat).Limit)));
+
+        if (FOptions.KeyAfterFormatOnly) {
+            Measured.reset();
+            PumpEvents(1000);
+            PrintSamples(AKind, ASize, ATable);
+            return;
+        }
         Current = rTyping;
         Measured->LoadDocument(Document);
         Measured->Settle();
@@ -313,14 +353,19 @@ void TSideBySide::MeasureSubject(TSubject AKind, qint64 ASize, TTable &ATable)
     }
     Measured.reset();
     PumpEvents(1000);
+    PrintSamples(AKind, ASize, ATable);
+}
 
+void TSideBySide::PrintSamples(TSubject AKind, qint64 ASize, const TTable &ATable) const
+{
     for (int Row = 0; Row < RowCount; ++Row) {
         const TCell &Cell = ATable[Row][AKind];
         QStringList Texts;
         for (double Sample : Cell.Samples)
             Texts << Milliseconds(Sample);
         if (!Texts.isEmpty())
-            Print(QStringLiteral("  %1 [%2]").arg(What(TRow(Row)), Texts.join(QLatin1Char(' '))));
+            Print(QStringLiteral("  %1 %2, %3 [%4]").arg(QString::fromLatin1(SubjectNames[AKind]), SizeLabel(ASize),
+                                                      QString::fromLatin1(RowNames[Row]), Texts.join(QLatin1Char(' '))));
     }
 }
 
@@ -386,6 +431,8 @@ void TSideBySide::PrintTable(qint64 ASize, const TTable &ATable) const
               .arg(QStringLiteral("Zo vs base"), 10).arg(QStringLiteral("HE vs base"), 10)
               .arg(QStringLiteral("target"), -44).arg(QStringLiteral("TZoHTMLEditor / THtmlEdit")));
     for (int Row = 0; Row < RowCount; ++Row) {
+        if (FOptions.KeyAfterFormatOnly && Row != rKeyAfterFormat)
+            continue;
         const auto &Cells = ATable[Row];
         const auto MedianOf = [](const TCell &ACell) { return ACell.Samples.isEmpty() ? 0 : Median(ACell.Samples); };
         QString Against[2], Verdicts[2], Targets[2];
@@ -444,7 +491,8 @@ QStringList TSideBySide::Run()
                          "raw engine formatting deadline %3 s")
               .arg(FOptions.Runs).arg(qMax(1, FOptions.Runs - 2)).arg(Seconds(FOptions.RawDeadline)));
     PrintLoadAverage();
-    MeasureStartUp();
+    if (!FOptions.KeyAfterFormatOnly)
+        MeasureStartUp();
     QVector<qint64> Sizes{100 * KB, 1 * MB};
     if (FOptions.Large)
         Sizes << 10 * MB;

@@ -18,6 +18,7 @@ struct TSideOptions
     int OperationBudget = 20000; // ms of runs after which an operation is not run again
     int Keys = 15;               // key presses timed per subject and size
     int KeyDeadline = 10000;     // ms one key press may take
+    bool KeyAfterFormatOnly = false; // measure only the key after a select-all format
 };
 
 // Measures, first, each subject's start-up to an editable document; then, for each document
@@ -46,8 +47,8 @@ public:
 
 private:
     enum TSubject { sTextEdit, sRaw, sEditor, sHtmlEdit, SubjectCount };
-    enum TRow { rLoad, rSerialise, rFloor, rBold, rCenter, rList, rState, rTyping, rOwnCost, rResident,
-                rProportional, RowCount };
+    enum TRow { rLoad, rSerialise, rFloor, rBold, rCenter, rList, rState, rTyping, rKeyAfterFormat, rOwnCost,
+                rResident, rProportional, RowCount };
     // The figures of one subject for one operation.
     struct TCell
     {
@@ -67,9 +68,14 @@ private:
     void StartUnselected(TSideSubject &ASubject);
     void MeasureFloor(TSideSubject &ASubject, TCell &ACell);
     void MeasureTyping(TSideSubject &ASubject, TCell &ACell, TCell &AOwnCost);
+    // The first key press after a select-all Bold, typed where a click put the caret.
+    void MeasureKeyAfterFormat(std::unique_ptr<TSideSubject> &ASubject, TSubject AKind, const QString &ADocument,
+                               TCell &ACell);
     // Each subject's start-up to an editable document, as a table of its own.
     void MeasureStartUp();
     void PrintTable(qint64 ASize, const TTable &ATable) const;
+    // Every sample of AKind at ASize, one line per row.
+    void PrintSamples(TSubject AKind, qint64 ASize, const TTable &ATable) const;
     void Check(bool ACondition, const QString &AWhat);
 
     TSideOptions FOptions;

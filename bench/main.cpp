@@ -36,7 +36,10 @@ int main(int argc, char *argv[])
                                          QStringLiteral("Seconds a raw engine formatting run may take "
                                                         "(default 20, with --large 120)."),
                                          QStringLiteral("seconds"));
-    Parser.addOptions({Large, Runs, LargeRuns, SideBySide, SideRuns, RawDeadline});
+    const QCommandLineOption KeyAfterFormat(QStringLiteral("key-after-format"),
+                                            QStringLiteral("Of the side-by-side comparison, measure only the key "
+                                                           "typed after a select-all Bold."));
+    Parser.addOptions({Large, Runs, LargeRuns, SideBySide, SideRuns, RawDeadline, KeyAfterFormat});
     Parser.process(Application);
 
     TBenchOptions Options;
@@ -44,6 +47,7 @@ int main(int argc, char *argv[])
     Options.Runs = qMax(1, Parser.value(Runs).toInt());
     Options.LargeRuns = qMax(1, Parser.value(LargeRuns).toInt());
     Options.SideBySideOnly = Parser.isSet(SideBySide);
+    Options.KeyAfterFormatOnly = Parser.isSet(KeyAfterFormat);
     Options.SideRuns = qMax(1, Parser.value(SideRuns).toInt());
     // The raw engine's formatting is quadratic: at 1 MB it takes 20 s to minutes on this kind of
     // machine; the shorter default keeps a run without --large within about five minutes.

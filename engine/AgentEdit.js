@@ -1,50 +1,10 @@
 // The agent's insertions: the clipboard commands run inside the agent's call (so they have taken
-// effect when it answers), pasted markup made safe before the engine takes it, the blocks of a
-// long document laid out where markup goes in, and the nesting that a reload would undo repaired
-// after every command that inserts or wraps.
+// effect when it answers), pasted markup made safe before the engine takes it, and the nesting
+// that a reload would undo repaired after every command that inserts or wraps.
 (function (agent) {
   'use strict';
   const journal = agent.journal;
   const { currentRange, selectRange, ops } = agent.transport;
-
-  // ---- Long documents ----
-  // A long document lays out only the blocks in view. The engine's insertion first tries the new
-  // content out in a block of its own at the end of the body and drops whatever was not laid out,
-  // and a block it makes is not laid out before the next frame: the inserted text would be lost.
-  // While an insertion runs, the blocks from the one before the selection to as many after it as
-  // the markup brings, and the last block, are laid out.
-  const layoutWindow = new CSSStyleSheet();
-  function topIndex(node, offset) {
-    const body = document.body;
-    if (node === body) {
-      let index = 0;
-      for (let i = 0; i < offset && i < body.childNodes.length; ++i)
-        if (body.childNodes[i].nodeType === 1) ++index;
-      return index;
-    }
-    while (node && node.parentNode !== body) node = node.parentNode;
-    return node ? Array.prototype.indexOf.call(body.children, node) : body.childElementCount;
-  }
-  function openLayout(range, added) {
-    const body = document.body;
-    if (!range || !body || !agent.reports.layoutLimited()) return;
-    // :nth-child counts from 1: the block before the selection is number topIndex.
-    const from = Math.max(1, topIndex(range.startContainer, range.startOffset));
-    const to = topIndex(range.endContainer, range.endOffset) + added + 2;
-    layoutWindow.replaceSync('body > :nth-child(n+' + from + '):nth-child(-n+' + to + '), body > :last-child ' +
-                             '{ content-visibility: visible; }');
-    if (!document.adoptedStyleSheets.includes(layoutWindow))
-      document.adoptedStyleSheets = document.adoptedStyleSheets.concat([layoutWindow]);
-  }
-  function closeLayout() {
-    if (layoutWindow.cssRules.length > 0) layoutWindow.replaceSync('');
-  }
-  // How many elements the markup puts side by side at most.
-  function topElements(html) {
-    const box = document.createElement('template');
-    box.innerHTML = html;
-    return box.content.childElementCount;
-  }
 
   // ---- Nesting ----
   // Markup that the parser reads as other markup: a block inside a paragraph closes the
@@ -190,10 +150,9 @@
     }
   }
 
-  // Runs WORK (an insertion of up to ADDED elements side by side at the selection) with the blocks
-  // around it laid out, then repairs the nesting it made. Runs inside an edit of the journal, so
-  // the repair is part of the same edit.
-  function inserting(added, work) {
+  // Runs WORK (an insertion at the selection), then repairs the nesting it made. Runs inside an
+  // edit of the journal, so the repair is part of the same edit.
+  function inserting(work) {
     const body = document.body;
     if (!body) return work();
     const watch = new MutationObserver(() => {});
@@ -201,10 +160,8 @@
     let result;
     let records = [];
     try {
-      openLayout(currentRange(), added);
       result = work();
     } finally {
-      closeLayout();
       records = watch.takeRecords();
       watch.disconnect();
     }
@@ -336,7 +293,7 @@
   let replacement = null;
   // The engine's own paste of the clipboard, as one edit of the history.
   function paste() {
-    return journal.edit('insertFromPaste', () => inserting(0, () => {
+    return journal.edit('insertFromPaste', () => inserting(() => {
       pasting = true;
       replacement = null;
       try {
@@ -366,8 +323,6 @@
     }
     const data = e.clipboardData;
     const html = data ? data.getData('text/html') : '';
-    const text = data ? data.getData('text/plain') : '';
-    openLayout(currentRange(), html ? topElements(html) : text.split('\n').length);
     if (html && OFFICE_MARKUP.test(html)) {
       e.preventDefault();
       replacement = officeMarkup(html);
@@ -407,7 +362,7 @@
   agent.edit = {
     onPaste,
     // Runs an inserting command (or any other unchanged) inside the command's edit.
-    command: (lower, work) => (INSERTING.has(lower) ? inserting(0, work) : work()),
-    insertMarkup: (html, work) => inserting(topElements(html), work),
+    command: (lower, work) => (INSERTING.has(lower) ? inserting(work) : work()),
+    insertMarkup: (work) => inserting(work),
   };
 })(__zoAgent);

@@ -190,4 +190,5 @@
     },
   });
   agent.format.commandStates = commandStates;
+  agent.format.runCommand = runCommand;
 })(__zoAgent);

@@ -1,6 +1,6 @@
 // The agent's events and reports: what the user does in the page (keys for undo and redo, typing
 // into the journal, clicks on pictures, dropped files), the reports of changes through the
-// console channel, the layout limit of long documents, and the agent's installation.
+// console channel, and the agent's installation.
 (function (agent) {
   'use strict';
   const TOKEN = agent.config.token;
@@ -119,15 +119,33 @@
       notify(true);
     }
   }
+  // The engine binds these keys to its own formatting commands, by key code whatever character
+  // the layout gives, and only without Shift, Alt or Meta. Its commands take time that grows with
+  // the square of the selection: the keys run the command the API runs instead, one edit of the
+  // history, with the report that carries its states.
+  const FORMAT_KEYS = new Map([[66, 'Bold'], [73, 'Italic'], [85, 'Underline']]);
+  function editingAt(target) {
+    return document.designMode === 'on' || !!(target && target.isContentEditable);
+  }
   // The keyboard's undo and redo go to the agent's history, never to the engine's own.
   const onKeyDown = timed((e) => {
     if (!(e.ctrlKey || e.metaKey) || e.altKey || !e.key) return;
+    const format = e.ctrlKey && !e.metaKey && !e.shiftKey ? FORMAT_KEYS.get(e.keyCode) : undefined;
+    if (format) {
+      if (!editingAt(e.target)) return;
+      e.preventDefault();
+      try {
+        agent.format.runCommand(format);
+      } finally {
+        notify();
+      }
+      return;
+    }
     const key = e.key.toLowerCase();
     const undo = key === 'z' && !e.shiftKey;
     const redo = key === 'y' || (key === 'z' && e.shiftKey);
     if (!undo && !redo) return;
-    const target = e.target;
-    if (document.designMode !== 'on' && !(target && target.isContentEditable)) return;
+    if (!editingAt(e.target)) return;
     e.preventDefault();
     if (undo) journal.undo(); else journal.redo();
     notify();
@@ -169,25 +187,7 @@
     else onParsed();
   }
 
-  // A long document is laid out only where it is seen: laying out ten megabytes of text at once
-  // takes the engine far longer than parsing it. Blocks off screen keep their last height.
-  const LONG_DOCUMENT = 1000;
-  let layoutSheet = null;
-  function limitLayout() {
-    if (layoutSheet || !document.body || document.body.childElementCount < LONG_DOCUMENT) return;
-    layoutSheet = new CSSStyleSheet();
-    layoutSheet.replaceSync('body > * { content-visibility: auto; contain-intrinsic-size: auto 300px; }');
-    document.adoptedStyleSheets = document.adoptedStyleSheets.concat([layoutSheet]);
-  }
-  // The rendered text of blocks that were never laid out reads as nothing: for reading it, the
-  // whole document is laid out.
-  function wholeLayout(read) {
-    if (!layoutSheet) return read();
-    layoutSheet.disabled = true;
-    try { return read(); } finally { layoutSheet.disabled = false; }
-  }
   function onParsed() {
-    limitLayout();
     journal.start();
   }
   // The engine reports the end of a load long after the document's own load event when the page
@@ -201,9 +201,7 @@
   for (const name of agent.config.operations)
     if (typeof ops[name] !== 'function') throw new Error('The agent lacks the operation ' + name);
 
-  const layoutLimited = () => !!layoutSheet && !layoutSheet.disabled;
-  agent.reports = { notify: () => notify(false), number: () => reportNumber, install, onParsed, wholeLayout,
-                    layoutLimited, costs };
+  agent.reports = { notify: () => notify(false), number: () => reportNumber, install, onParsed, costs };
   window.__zo.costs = costs;
   install();
 })(__zoAgent);

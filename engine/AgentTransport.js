@@ -104,7 +104,6 @@
 
   const journal = agent.createJournal();
   const notify = () => agent.reports.notify();
-  const wholeLayout = (read) => agent.reports.wholeLayout(read);
 
   const ops = {
     designMode: () => (document.designMode === 'on' ? 'On' : 'Off'),
@@ -135,7 +134,7 @@
       const range = get(key);
       selectRange(range);
       // Outside design mode the engine refuses insertHTML, and the range is replaced directly.
-      journal.edit('insertHTML', () => agent.edit.insertMarkup(html, () => {
+      journal.edit('insertHTML', () => agent.edit.insertMarkup(() => {
         if (!document.execCommand('insertHTML', false, html)) {
           range.deleteContents();
           const fragment = range.createContextualFragment(html);
@@ -163,8 +162,8 @@
       journal.edit('setInnerHTML', () => { target.innerHTML = v; });
       notify();
     },
-    outerText: (key) => wholeLayout(() => get(key).outerText),
-    innerText: (key) => wholeLayout(() => get(key).innerText),
+    outerText: (key) => get(key).outerText,
+    innerText: (key) => get(key).innerText,
     getAttribute: (key, name) => { const v = get(key).getAttribute(name); return v === null ? '' : v; },
     lineHeight: (key) => get(key).style.lineHeight,
     setLineHeight: (key, v) => {

@@ -227,13 +227,11 @@ private slots:
 
     void longDocumentIsSavedAndReadWhole()
     {
-        // A long document is laid out only where it is seen; nothing of that reaches the saved
-        // document, and its rendered text is read whole.
+        // A long document is saved whole, and its rendered text is read whole.
         QByteArray Body;
         for (int Index = 0; Index < 1500; ++Index)
             Body += "<p>paragraph " + QByteArray::number(Index) + "</p>";
         LoadBytes("<html><head></head><body>" + Body + "</body></html>");
-        QVERIFY(Evaluate(FBrowser.get(), QStringLiteral("document.adoptedStyleSheets.length")).toInt() > 0);
         QCOMPARE(Doc()->body()->innerHTML(), QString::fromLatin1(Body));
         const QByteArray Saved = SaveBytes();
         QVERIFY(Saved.contains(Body));

@@ -190,7 +190,7 @@ private slots:
         QTest::addColumn<int>("blocks");
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("after");
-        // 1000 top-level blocks switch the long-document layout on.
+        // Around 1000 top-level blocks, where the engine once dropped inserted text.
         for (int Blocks : {999, 1000, 3000}) {
             for (const char *How : {"insert", "paste"}) {
                 QTest::addRow("%d blocks, %s at the end", Blocks, How) << "zo" << Blocks << How << QStringLiteral("b%1").arg(Blocks - 1);
