@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the whole suite ROUNDS times (default 5) while a second copy of it runs at the same time,
-# in a build folder of its own, each copy as the README's command runs it (several programs side
-# by side): the suite must hold on a busy machine. Build first (scripts/build.sh). Prints one line
-# per round and copy; exits non-zero if any run failed.
+# in a build folder of its own, each copy running programs side by side as the README's command
+# does on its half of the processors: the suite must hold on a busy machine. Build first
+# (scripts/build.sh). Prints one line per round and copy; exits non-zero if any run failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 ROUNDS=${1:-5}
@@ -11,7 +11,7 @@ export QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --disable-logging --disable-renderer-backgrounding"
 cmake -S . -B build-stress -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
   cmake --build build-stress -j2 --target zohtml_tests >/dev/null || exit 1
-Jobs=$(bash scripts/test-jobs.sh)
+Jobs=$(bash scripts/test-jobs.sh 2)
 mkdir -p build/stress-logs
 Failed=0
 for Round in $(seq 1 "$ROUNDS"); do
