@@ -21,8 +21,10 @@
     'victor', 'whiskey', 'xray', 'yankee', 'zulu'];
   const PIXEL = 'data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7';
 
-  function generator(seed) {
+  // AUsed, when given, collects the kinds of inline and block content the document is made of.
+  function generator(seed, used) {
     const rnd = random(seed);
+    const note = (kind) => { if (used) used.add(kind); };
     const pick = (list) => list[Math.floor(rnd() * list.length)];
     const chance = (p) => rnd() < p;
     let counter = 0;
@@ -43,7 +45,9 @@
     function inlinePiece(depth) {
       if (depth > 2 || chance(0.4)) return words(1 + Math.floor(rnd() * 3));
       const inner = () => inline(depth + 1);
-      switch (Math.floor(rnd() * 22)) {
+      const kind = Math.floor(rnd() * 22);
+      note('inline ' + kind + (depth > 1 ? ' nested' : ''));
+      switch (kind) {
       case 0: return '<b>' + inner() + '</b>';
       case 1: return '<strong>' + inner() + ' <b>' + words(1) + '</b></strong>';
       case 2: return '<i>' + inner() + '</i>';
@@ -96,6 +100,7 @@
     }
     function block(depth) {
       const choice = Math.floor(rnd() * (depth > 1 ? 8 : 22));
+      note('block ' + choice + (depth > 0 ? ' nested' : ''));
       switch (choice) {
       case 0: case 1: case 2: return '<p>' + inline(0) + '</p>';
       case 3: return '<p align="' + pick(['right', 'center']) + '">' + inline(0) + '</p>';
@@ -122,8 +127,8 @@
   }
 
   // The document of a seed: a few blocks, some of them bare inline content in the body.
-  function documentOf(seed) {
-    const g = generator(seed);
+  function documentOf(seed, used) {
+    const g = generator(seed, used);
     const count = 2 + Math.floor(g.rnd() * 5);
     let html = '';
     for (let i = 0; i < count; ++i) html += g.block(0) + (g.chance(0.3) ? '\n' : '');
@@ -179,6 +184,51 @@
     const sel = getSelection();
     sel.removeAllRanges();
     sel.addRange(range);
+  }
+
+  // What a seed's case is made of: the kinds of content of its document, and where its selection
+  // starts and ends (in a text or between an element's children, inside which kind of block).
+  // Leaves the seed's document in the body.
+  function structuresOf(seed) {
+    const used = new Set();
+    document.body.innerHTML = documentOf(seed, used);
+    const where = selectionOf(seed);
+    if (where.all) {
+      used.add('selection of the whole body');
+      return used;
+    }
+    const blocks = [];
+    for (const [end, path] of [['start', where.start], ['end', where.end]]) {
+      const node = nodeAt(path);
+      const element = node.nodeType === 1 ? node : node.parentNode;
+      const block = element.closest('li, td, pre, h1, h2, h3, blockquote, p, div');
+      blocks.push(block);
+      used.add('selection ' + end + (node.nodeType === 3 ? ' in a text' : ' between children'));
+      used.add('selection end inside ' + (block ? block.tagName : 'BODY'));
+    }
+    used.add(blocks[0] === blocks[1] ? 'selection within one block' : 'selection across blocks');
+    return used;
+  }
+  // The fewest seeds of ASeeds, AKept among them, whose cases together hold every structure that
+  // the cases of all ASeeds hold; the greedy choice takes the seed that adds most, the lower on a tie.
+  function coveringSeeds(seeds, kept) {
+    const of = new Map(seeds.map((seed) => [seed, structuresOf(seed)]));
+    const missing = new Set();
+    for (const used of of.values()) for (const kind of used) missing.add(kind);
+    const structures = missing.size;
+    const chosen = new Set();
+    const take = (seed) => { chosen.add(seed); for (const kind of of.get(seed)) missing.delete(kind); };
+    for (const seed of kept) if (of.has(seed)) take(seed);
+    while (missing.size) {
+      let best = null, bestCount = 0;
+      for (const [seed, used] of of) {
+        let count = 0;
+        for (const kind of used) if (missing.has(kind)) ++count;
+        if (count > bestCount) { best = seed; bestCount = count; }
+      }
+      take(best);
+    }
+    return JSON.stringify({ seeds: [...chosen].sort((a, b) => a - b), structures });
   }
 
   // ---- How the document renders, character by character -------------------------------------
@@ -347,6 +397,7 @@
   // directly in the body): every case starts from the body as the page had it.
   const bodyAttributes = Array.from(document.body.attributes, (a) => [a.name, a.value]);
   window.__zoDiff = {
+    coveringSeeds,
     // Loads the case's document into the body and selects; the first call of a case reads the
     // original. Returns the document for the failure message.
     prepare(seed, threshold, fresh) {

@@ -140,8 +140,8 @@ private:
     }
 
 private slots:
-    void init() { QVERIFY(FFixture.Open()); }
-    void cleanup() { FFixture.Close(); }
+    void initTestCase() { QVERIFY(FFixture.Open()); }
+    void cleanupTestCase() { FFixture.Close(); }
 
     void sameAsTheEngine_data()
     {

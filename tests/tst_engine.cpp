@@ -175,7 +175,8 @@ private slots:
                      qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(Word), KeyTarget ? QString::fromLatin1(KeyTarget->metaObject()->className()) : QStringLiteral("no focus"))));
             // Keys sent before the renderer knows it has the focus would be dropped; on a busy
             // machine it learns it later than the widget does.
-            QTRY_VERIFY_WITH_TIMEOUT(Evaluate(FBrowser.get(), QStringLiteral("document.hasFocus()")).toBool(), 30000);
+            QTRY_VERIFY2_WITH_TIMEOUT(Evaluate(FBrowser.get(), QStringLiteral("document.hasFocus()")).toBool(),
+                                      qPrintable(QStringLiteral("%1: the page never had the focus").arg(QLatin1String(Word))), 30000);
             QTest::keyClicks(KeyTarget, QStringLiteral("xy"));
             QTRY_VERIFY2(BodyHTML(FBrowser.get()).contains(QLatin1String(Word) + QLatin1String("xy")),
                          qPrintable(BodyHTML(FBrowser.get())));

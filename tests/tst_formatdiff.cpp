@@ -2,6 +2,8 @@
 // selections: for every command, the same text, the same look of every character, the same
 // state, and an Undo and Redo that give back exactly the document before and after.
 //
+// The default run takes, of seeds 1-40, the fewest whose cases together hold every structure the
+// forty hold (and the seeds that showed the engine's faults); ZO_FULL_CHECKS=1 runs all forty.
 // ZO_FORMAT_SEEDS=N runs N seeds per command (a longer check); ZO_FORMAT_FIRST_SEED=S starts at S;
 // ZO_FORMAT_SHOW=N prints the first N disagreements of a command (default 5); ZO_FORMAT_ALL=1
 // prints the known ones too.
@@ -26,6 +28,11 @@ int EnvironmentNumber(const char *AName, int ADefault)
     const int Value = qEnvironmentVariableIntValue(AName, &Ok);
     return Ok ? Value : ADefault;
 }
+
+constexpr int FullSeeds = 40;
+// Seeds whose cases show faults of the engine's command that the verdict has to tell from a
+// disagreement (README, "Checked against the engine"): they stay in every run.
+const QList<int> FaultSeeds{4, 14, 15, 30, 38};
 }
 
 // The generated cases of the default run (seeds 1-40) where the agent's result still differs
@@ -45,6 +52,8 @@ private:
     std::unique_ptr<TFallbackCounter> FFallbacks;
     std::unique_ptr<TWebBrowser> FBrowser;
     QString FCases;
+    // The seeds every command runs on.
+    QList<int> FSeeds;
 
     IHTMLDocument2Ptr Doc() { return Supports<IHTMLDocument2>(FBrowser->Document()); }
     QString Call(const QString &AScript) { return Evaluate(FBrowser.get(), AScript).toString(); }
@@ -91,6 +100,29 @@ private:
         return {};
     }
 
+    void ChooseSeeds()
+    {
+        FSeeds.clear();
+        if (qEnvironmentVariableIsSet("ZO_FORMAT_SEEDS") || qEnvironmentVariableIntValue("ZO_FULL_CHECKS")) {
+            const int First = EnvironmentNumber("ZO_FORMAT_FIRST_SEED", 1);
+            for (int Seed = First; Seed < First + EnvironmentNumber("ZO_FORMAT_SEEDS", FullSeeds); ++Seed)
+                FSeeds << Seed;
+            return;
+        }
+        QStringList All, Kept;
+        for (int Seed = 1; Seed <= FullSeeds; ++Seed)
+            All << QString::number(Seed);
+        for (const int Seed : FaultSeeds)
+            Kept << QString::number(Seed);
+        const QJsonObject Cover = QJsonDocument::fromJson(
+            Call(QStringLiteral("__zoDiff.coveringSeeds([%1], [%2])").arg(All.join(','), Kept.join(','))).toUtf8()).object();
+        for (const QJsonValue &Seed : Cover.value(QLatin1String("seeds")).toArray())
+            FSeeds << Seed.toInt();
+        QVERIFY2(FSeeds.size() >= FaultSeeds.size(), qPrintable(QJsonDocument(Cover).toJson()));
+        qInfo().noquote() << "seeds" << FSeeds << "hold all" << Cover.value(QLatin1String("structures")).toInt()
+                          << "structures of seeds 1-" << FullSeeds;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -102,6 +134,7 @@ private slots:
         QVERIFY(FBrowser);
         LoadDesignDocument(FBrowser.get(), "<p>start</p>", -1);
         InstallCases();
+        ChooseSeeds();
     }
     void cleanupTestCase()
     {
@@ -238,13 +271,12 @@ private slots:
         QFETCH(QString, Command);
         QFETCH(QVariant, Value);
         QFETCH(bool, Toggles);
-        const int Seeds = EnvironmentNumber("ZO_FORMAT_SEEDS", 40);
-        const int First = EnvironmentNumber("ZO_FORMAT_FIRST_SEED", 1);
+        const qsizetype Seeds = FSeeds.size();
         const QList<int> Known =
             qEnvironmentVariableIsSet("ZO_FORMAT_ALL") ? QList<int>() : KnownDisagreements().value(Command);
         int Agree = 0, EngineFault = 0, StillKnown = 0;
         QStringList Failures, NowAgree;
-        for (int Seed = First; Seed < First + Seeds; ++Seed) {
+        for (const int Seed : FSeeds) {
             InstallCases();
             QString Document, Ignored;
             QString Failure = RunMode(Seed, "engine", -1, Command, Value, Toggles, Document);

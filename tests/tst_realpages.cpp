@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 using namespace TestSupport;
@@ -22,14 +24,20 @@ namespace {
 const QString PagesDir = QStringLiteral("/usr/share/debian-reference");
 
 // A document of the test: one page of the package as it is, or the bodies of several pages one
-// after the other in one file.
+// after the other in one file. A long one runs only when ZO_FULL_CHECKS=1 asks for the full set.
 struct TPage
 {
     const char *Name;
     QStringList Files;
+    bool Long = false;
 };
 
-const QList<TPage> &Pages()
+bool FullChecks()
+{
+    return qEnvironmentVariableIntValue("ZO_FULL_CHECKS") != 0;
+}
+
+const QList<TPage> &AllPages()
 {
     static const QList<TPage> List{
         // The appendix: a short page of lists and a table.
@@ -38,11 +46,49 @@ const QList<TPage> &Pages()
         {"ch08", {QStringLiteral("ch08.en.html")}},
         // The table of contents: definition lists nested four deep, almost nothing but links.
         {"index", {QStringLiteral("index.en.html")}},
+        // With the pages above, every kind of element of the megabyte below (footnotes, cautions,
+        // warnings, line breaks, superscripts): initTestCase checks that they hold them all.
+        {"ch01", {QStringLiteral("ch01.en.html")}},
         // About a megabyte: three chapters with every structure the reference has, superscripts too.
         {"ch01+ch02+ch09",
-         {QStringLiteral("ch01.en.html"), QStringLiteral("ch02.en.html"), QStringLiteral("ch09.en.html")}},
+         {QStringLiteral("ch01.en.html"), QStringLiteral("ch02.en.html"), QStringLiteral("ch09.en.html")},
+         true},
     };
     return List;
+}
+
+// The pages of this run.
+const QList<TPage> &Pages()
+{
+    static const QList<TPage> List = [] {
+        QList<TPage> Chosen;
+        for (const TPage &Page : AllPages())
+            if (!Page.Long || FullChecks())
+                Chosen << Page;
+        return Chosen;
+    }();
+    return List;
+}
+
+// The kinds of element (tag and first class, "div.caution") in the bodies of APages' files.
+QSet<QString> ElementKinds(const QList<TPage> &APages)
+{
+    static const QRegularExpression Tag(QStringLiteral("<([a-zA-Z][a-zA-Z0-9]*)([^>]*)>"));
+    static const QRegularExpression Class(QStringLiteral("class=\"([^\"\\s]*)"));
+    QSet<QString> Kinds;
+    for (const TPage &Page : APages)
+        for (const QString &Name : Page.Files) {
+            QFile File(PagesDir + QLatin1Char('/') + Name);
+            if (!File.open(QIODevice::ReadOnly))
+                continue;
+            const QString Html = QString::fromUtf8(File.readAll());
+            for (auto Match = Tag.globalMatch(Html, qMax<qsizetype>(0, Html.indexOf(QLatin1String("<body")))); Match.hasNext();) {
+                const QRegularExpressionMatch Found = Match.next();
+                const QRegularExpressionMatch Named = Class.match(Found.captured(2));
+                Kinds << Found.captured(1).toLower() + (Named.hasMatch() ? QLatin1Char('.') + Named.captured(1) : QString());
+            }
+        }
+    return Kinds;
 }
 
 // What every text a reader sees must show after the command; Prepare runs first over the same
@@ -351,6 +397,16 @@ private slots:
     {
         FBrowser.reset();
         FFallbacks.reset();
+    }
+
+    // The pages of a default run hold every kind of element that the full set holds.
+    void pagesHoldEveryKindOfElement()
+    {
+        const QSet<QString> All = ElementKinds(AllPages()), Run = ElementKinds(Pages());
+        QVERIFY(All.size() > 40);
+        QStringList Missing = (All - Run).values();
+        Missing.sort();
+        QVERIFY2(Missing.isEmpty(), qPrintable(Missing.join(QLatin1Char(' '))));
     }
 
     // Select all, one command: every text formatted, no error, no fallback, one Undo back to the
