@@ -141,6 +141,11 @@ void TestSupport::CaptureErrors()
     SetApplicationExceptionDisplay([](const QString &AMessage) { CapturedErrors().append(AMessage); });
 }
 
+bool TestSupport::FullChecks()
+{
+    return qEnvironmentVariableIntValue("ZO_FULL_CHECKS") != 0;
+}
+
 QString TestSupport::TempDir()
 {
     static QTemporaryDir Dir;

@@ -59,6 +59,9 @@ QStringList &CapturedErrors();
 void CaptureErrors();
 // A directory for the test's files that is removed when the process ends.
 QString TempDir();
+// Whether ZO_FULL_CHECKS=1 asks for the long checks in full (every seed, every page, every size);
+// the default run takes a set that still covers each structure and command.
+bool FullChecks();
 // AText as UTF-16LE bytes without a byte order mark, as THtmlEdit reads a stream.
 QByteArray Utf16LE(const QString &AText);
 // A small file system (tmpfs of ASize, "64k" say) mounted on a new folder while the object

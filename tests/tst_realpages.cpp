@@ -32,11 +32,6 @@ struct TPage
     bool Long = false;
 };
 
-bool FullChecks()
-{
-    return qEnvironmentVariableIntValue("ZO_FULL_CHECKS") != 0;
-}
-
 const QList<TPage> &AllPages()
 {
     static const QList<TPage> List{

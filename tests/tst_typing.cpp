@@ -230,10 +230,14 @@ private slots:
         QTest::addColumn<bool>("htmlEdit");
         QTest::addColumn<bool>("generated"); // the benchmark's documents, or plain paragraphs
         QTest::addColumn<qint64>("size");
+        // Each editor meets each ten-megabyte shape in the full set; the default run gives each
+        // editor one of them (the two editors load by different paths, the agent is the same).
         for (bool HtmlEdit : {false, true}) {
             const char *Name = HtmlEdit ? "THtmlEdit" : "TZoHTMLEditor";
-            QTest::addRow("%s, 25845 plain paragraphs", Name) << HtmlEdit << false << qint64(25845 * 411);
-            QTest::addRow("%s, 10 MB generated", Name) << HtmlEdit << true << qint64(10 * 1024 * 1024);
+            if (!HtmlEdit || FullChecks())
+                QTest::addRow("%s, 25845 plain paragraphs", Name) << HtmlEdit << false << qint64(25845 * 411);
+            if (HtmlEdit || FullChecks())
+                QTest::addRow("%s, 10 MB generated", Name) << HtmlEdit << true << qint64(10 * 1024 * 1024);
             QTest::addRow("%s, 100 KB generated", Name) << HtmlEdit << true << qint64(100 * 1024);
         }
     }
@@ -269,10 +273,12 @@ private slots:
     {
         QTest::addColumn<bool>("htmlEdit");
         QTest::addColumn<bool>("byKeys"); // Ctrl+A, Ctrl+B, or the calls
+        // The keys were the path at fault; the calls' rows run in the full set.
         for (bool HtmlEdit : {false, true}) {
             const char *Name = HtmlEdit ? "THtmlEdit" : "TZoHTMLEditor";
             QTest::addRow("%s, Ctrl+A and Ctrl+B", Name) << HtmlEdit << true;
-            QTest::addRow("%s, SelectAll and Bold", Name) << HtmlEdit << false;
+            if (FullChecks())
+                QTest::addRow("%s, SelectAll and Bold", Name) << HtmlEdit << false;
         }
     }
     void typingAfterASelectAllFormatGoesInWhereTheClickPutTheCaret()
