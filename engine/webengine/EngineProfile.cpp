@@ -190,7 +190,7 @@ QWebEngineProfile *TEngineProfile::Profile()
         Settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         Settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
         Settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
-        // The agent carries out copy, cut and paste inside its own call (engine/AgentEdit.js);
+        // The agent carries out copy, cut and paste inside its own call (engine/agent/AgentEdit.js);
         // page scripts never run, so only the agent reaches the clipboard.
         Settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
         Settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
