@@ -228,28 +228,34 @@ void TZoHTMLEditor::InternalOnActionExecute(QObject *Sender)
     const int Index = FCommandList ? FCommandList->IndexOfObject(Sender) : -1;
     if (Index < 0 || Index >= HTMLEditorCommandCount)
         return;
-    switch (static_cast<TZoHTMLEditorCommand>(Index)) {
-    case TZoHTMLEditorCommand::hecBulletList: BulletList(); break;
-    case TZoHTMLEditorCommand::hecCopy: Copy(); break;
-    case TZoHTMLEditorCommand::hecPaste: Paste(); break;
-    case TZoHTMLEditorCommand::hecCut: Cut(); break;
-    case TZoHTMLEditorCommand::hecRedo: Redo(); break;
-    case TZoHTMLEditorCommand::hecUndo: Undo(); break;
-    case TZoHTMLEditorCommand::hecForegroundColor: DoColorCommand(TZoHTMLEditorCommand::hecForegroundColor); break;
-    case TZoHTMLEditorCommand::hecSearch: Search(); break;
-    case TZoHTMLEditorCommand::hecIdentLeft: IdentLeft(); break;
-    case TZoHTMLEditorCommand::hecIdentRight: IdentRight(); break;
-    case TZoHTMLEditorCommand::hecInsertImage: InsertImage(); break;
-    case TZoHTMLEditorCommand::hecCreateLink: CreateLink(); break;
-    case TZoHTMLEditorCommand::hecInsertTable: InsertTable(2, 2); break;
-    case TZoHTMLEditorCommand::hecItalic: Italic(); break;
-    case TZoHTMLEditorCommand::hecNumberedList: NumberedList(); break;
-    case TZoHTMLEditorCommand::hecUnderLine: UnderLine(); break;
-    case TZoHTMLEditorCommand::hecAlignLeft: AlignLeft(); break;
-    case TZoHTMLEditorCommand::hecAlignCenter: AlignCenter(); break;
-    case TZoHTMLEditorCommand::hecAlignRight: AlignRight(); break;
-    case TZoHTMLEditorCommand::hecBold: Bold(); break;
-    case TZoHTMLEditorCommand::hecBackGroundColor: DoColorCommand(TZoHTMLEditorCommand::hecBackGroundColor); break;
+    const auto EditorCommand = static_cast<TZoHTMLEditorCommand>(Index);
+    switch (HTMLEditorCommandInfo(EditorCommand).Run) {
+    case TZoHTMLEditorRun::Colour: DoColorCommand(EditorCommand); break;
+    case TZoHTMLEditorRun::Table: InsertTable(2, 2); break;
+    default: DoCommand(EditorCommand); break;
+    }
+}
+
+void TZoHTMLEditor::DoCommand(TZoHTMLEditorCommand EditorCommand, const QVariant &AValue)
+{
+    const TZoHTMLEditorCommandInfo &Command = HTMLEditorCommandInfo(EditorCommand);
+    switch (Command.Run) {
+    case TZoHTMLEditorRun::Browser:
+        DoExecWBCommand(Command.BrowserCommand);
+        return;
+    case TZoHTMLEditorRun::Toggle:
+        DoExecuteCommand(HTMLEditorCommandName(EditorCommand), Command.ShowUI, QVariant(!State(EditorCommand)));
+        return;
+    case TZoHTMLEditorRun::Colour:
+        DoExecuteCommand(HTMLEditorCommandName(EditorCommand), Command.ShowUI, AValue);
+        return;
+    case TZoHTMLEditorRun::Find:
+        Search();
+        return;
+    case TZoHTMLEditorRun::Command:
+    case TZoHTMLEditorRun::Table:
+        DoExecuteCommand(HTMLEditorCommandName(EditorCommand), Command.ShowUI, QVariant(0));
+        return;
     }
 }
 
@@ -262,7 +268,7 @@ void TZoHTMLEditor::DoColorCommand(TZoHTMLEditorCommand EditorCommand)
     QPointer<TZoHTMLEditor> Self(this);
     if (Dialog.exec() != QDialog::Accepted || !Self)
         return;
-    DoExecuteCommand(HTMLEditorCommandName(EditorCommand), false, QVariant(EngineCommands::ColorValue(Dialog.selectedColor())));
+    DoCommand(EditorCommand, QVariant(EngineCommands::ColorValue(Dialog.selectedColor())));
 }
 
 void TZoHTMLEditor::DoExecWBCommand(int ACommand)
@@ -274,102 +280,102 @@ void TZoHTMLEditor::DoExecWBCommand(int ACommand)
 
 void TZoHTMLEditor::BulletList()
 {
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecBulletList), false, QVariant(0));
+    DoCommand(TZoHTMLEditorCommand::hecBulletList);
 }
 
 void TZoHTMLEditor::Copy()
 {
-    DoExecWBCommand(OLECMDID_COPY);
+    DoCommand(TZoHTMLEditorCommand::hecCopy);
 }
 
 void TZoHTMLEditor::Paste()
 {
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecPaste), true, QVariant(0));
+    DoCommand(TZoHTMLEditorCommand::hecPaste);
 }
 
 void TZoHTMLEditor::Cut()
 {
-    DoExecWBCommand(OLECMDID_CUT);
+    DoCommand(TZoHTMLEditorCommand::hecCut);
 }
 
 void TZoHTMLEditor::Redo()
 {
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecRedo), true, QVariant(0));
+    DoCommand(TZoHTMLEditorCommand::hecRedo);
 }
 
 void TZoHTMLEditor::Undo()
 {
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecUndo), false, QVariant(0));
+    DoCommand(TZoHTMLEditorCommand::hecUndo);
 }
 
 void TZoHTMLEditor::SetForegroundColor(TColor AColor)
 {
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecForegroundColor), false, QVariant(AColor));
+    DoCommand(TZoHTMLEditorCommand::hecForegroundColor, QVariant(AColor));
 }
 
 void TZoHTMLEditor::IdentLeft()
 {
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecIdentLeft), true, QVariant(0));
+    DoCommand(TZoHTMLEditorCommand::hecIdentLeft);
 }
 
 void TZoHTMLEditor::IdentRight()
 {
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecIdentRight), true, QVariant(0));
+    DoCommand(TZoHTMLEditorCommand::hecIdentRight);
 }
 
 void TZoHTMLEditor::InsertImage()
 {
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecInsertImage), true, QVariant(0));
+    DoCommand(TZoHTMLEditorCommand::hecInsertImage);
 }
 
 void TZoHTMLEditor::CreateLink()
 {
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecCreateLink), true, QVariant(0));
+    DoCommand(TZoHTMLEditorCommand::hecCreateLink);
 }
 
 void TZoHTMLEditor::InsertTable()
 {
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecInsertTable), false, QVariant(0));
+    DoCommand(TZoHTMLEditorCommand::hecInsertTable);
 }
 
 void TZoHTMLEditor::Italic()
 {
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecItalic), false, QVariant(!FIsItalic));
+    DoCommand(TZoHTMLEditorCommand::hecItalic);
 }
 
 void TZoHTMLEditor::NumberedList()
 {
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecNumberedList), true, QVariant(0));
+    DoCommand(TZoHTMLEditorCommand::hecNumberedList);
 }
 
 void TZoHTMLEditor::UnderLine()
 {
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecUnderLine), false, QVariant(!FIsUnderLine));
+    DoCommand(TZoHTMLEditorCommand::hecUnderLine);
 }
 
 void TZoHTMLEditor::AlignLeft()
 {
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecAlignLeft), false, QVariant(0));
+    DoCommand(TZoHTMLEditorCommand::hecAlignLeft);
 }
 
 void TZoHTMLEditor::AlignCenter()
 {
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecAlignCenter), false, QVariant(0));
+    DoCommand(TZoHTMLEditorCommand::hecAlignCenter);
 }
 
 void TZoHTMLEditor::AlignRight()
 {
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecAlignRight), false, QVariant(0));
+    DoCommand(TZoHTMLEditorCommand::hecAlignRight);
 }
 
 void TZoHTMLEditor::Bold()
 {
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecBold), false, QVariant(!FIsBold));
+    DoCommand(TZoHTMLEditorCommand::hecBold);
 }
 
 void TZoHTMLEditor::SetBackGroundColor(TColor AColor)
 {
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecBackGroundColor), false, QVariant(AColor));
+    DoCommand(TZoHTMLEditorCommand::hecBackGroundColor, QVariant(AColor));
 }
 
 void TZoHTMLEditor::SelectAll()
@@ -397,17 +403,13 @@ void TZoHTMLEditor::InternalOnBrowserCommandStateChange(QObject *ASender, int Co
     Q_UNUSED(Enable)
     if (!HasDocument())
         return;
-    // The tool bar's states in the engine table's order: Bold, Underline, Italic, the three
-    // alignments, then the two lists.
-    bool TZoHTMLEditor::*const Fields[] = {
-        &TZoHTMLEditor::FIsBold, &TZoHTMLEditor::FIsUnderLine, &TZoHTMLEditor::FIsItalic,
-        &TZoHTMLEditor::FIsAlignLeft, &TZoHTMLEditor::FIsAlignRight, &TZoHTMLEditor::FIsAlignCenter,
-        &TZoHTMLEditor::FIsBulletedList, &TZoHTMLEditor::FIsNumberedList,
-    };
-    const QList<TEngineCommand> &States = EngineCommands::ToolbarStates();
-    static_assert(std::size(Fields) == 8, "one field per tool bar state");
-    for (qsizetype Index = 0; Index < States.size(); ++Index)
-        this->*Fields[Index] = GetDocument()->queryCommandState(EngineCommands::Name(States.at(Index)));
+    // Each state the tool bar follows is read once, in the engine table's order, into the command
+    // that runs its engine command.
+    for (TEngineCommand Engine : EngineCommands::ToolbarStates()) {
+        const bool On = GetDocument()->queryCommandState(EngineCommands::Name(Engine));
+        if (const auto EditorCommand = HTMLEditorCommandOf(Engine))
+            FStates[static_cast<std::size_t>(*EditorCommand)] = On;
+    }
     if (OnCommandChange)
         OnCommandChange(this);
     emit commandStateChanged();
@@ -475,13 +477,13 @@ void TZoHTMLEditor::FontName(const QString &AFontName)
 {
     if (AFontName.trimmed().isEmpty())
         return;
-    DoExecuteCommand(QStringLiteral("FontName"), true, QVariant(QLatin1Char('"') + AFontName + QLatin1Char('"')));
+    DoExecuteCommand(EngineCommands::Name(TEngineCommand::FontName), true, QVariant(QLatin1Char('"') + AFontName + QLatin1Char('"')));
 }
 
 void TZoHTMLEditor::FontSize(int AFontSize)
 {
     const int Size = AFontSize >= 1 && AFontSize <= 7 ? AFontSize : 3;
-    DoExecuteCommand(QStringLiteral("FontSize"), true, QVariant(Size));
+    DoExecuteCommand(EngineCommands::Name(TEngineCommand::FontSize), true, QVariant(Size));
 }
 
 void TZoHTMLEditor::Search()

@@ -313,21 +313,21 @@ public:
     // refresh follows the browser's report of a change, and no flag changes without a document.
 
     // Whether the selection is bold.
-    bool IsBold() const { return FIsBold; }
+    bool IsBold() const { return State(TZoHTMLEditorCommand::hecBold); }
     // Whether the selection is italic.
-    bool IsItalic() const { return FIsItalic; }
+    bool IsItalic() const { return State(TZoHTMLEditorCommand::hecItalic); }
     // Whether the selection's paragraphs are aligned to the left.
-    bool IsAlignLeft() const { return FIsAlignLeft; }
+    bool IsAlignLeft() const { return State(TZoHTMLEditorCommand::hecAlignLeft); }
     // Whether the selection's paragraphs are centred.
-    bool IsAlignCenter() const { return FIsAlignCenter; }
+    bool IsAlignCenter() const { return State(TZoHTMLEditorCommand::hecAlignCenter); }
     // Whether the selection's paragraphs are aligned to the right.
-    bool IsAlignRight() const { return FIsAlignRight; }
+    bool IsAlignRight() const { return State(TZoHTMLEditorCommand::hecAlignRight); }
     // Whether the selection lies in a numbered list.
-    bool IsNumberedList() const { return FIsNumberedList; }
+    bool IsNumberedList() const { return State(TZoHTMLEditorCommand::hecNumberedList); }
     // Whether the selection lies in a bulleted list.
-    bool IsBulletedList() const { return FIsBulletedList; }
+    bool IsBulletedList() const { return State(TZoHTMLEditorCommand::hecBulletList); }
     // Whether the selection is underlined.
-    bool IsUnderLine() const { return FIsUnderLine; }
+    bool IsUnderLine() const { return State(TZoHTMLEditorCommand::hecUnderLine); }
 
 signals:
     // Beside OnCommandChange: the formatting flags have been refreshed.
@@ -378,8 +378,11 @@ private:
     // Binds AObject to EditorCommand through ASignal (a signal of AObject's class).
     void DoBindCommand(TZoHTMLEditorCommand EditorCommand, QObject *AObject, const QMetaMethod &ASignal);
 
+    // Runs EditorCommand as its row says, AValue the value of a colour command.
+    void DoCommand(TZoHTMLEditorCommand EditorCommand, const QVariant &AValue = QVariant());
     void DoColorCommand(TZoHTMLEditorCommand EditorCommand);
     void DoExecWBCommand(int ACommand);
+    bool State(TZoHTMLEditorCommand ACommand) const { return FStates[static_cast<std::size_t>(ACommand)]; }
 
     QString GetHTML() const;
     QString GetText() const;
@@ -400,14 +403,9 @@ private:
     TStringList *FCommandList = nullptr;
     TStringList *FHTMLText = nullptr;
     bool FHTMLToolBar = false;
-    bool FIsBold = false;
-    bool FIsItalic = false;
-    bool FIsAlignLeft = false;
-    bool FIsAlignCenter = false;
-    bool FIsAlignRight = false;
-    bool FIsNumberedList = false;
-    bool FIsBulletedList = false;
-    bool FIsUnderLine = false;
+    // The tool bar's states as the last refresh read them, by the command whose engine command
+    // has each; false for the commands without one.
+    std::array<bool, HTMLEditorCommandCount> FStates{};
     QString FCharSet;
     QString FFileName;
     qint64 FMaxLoadSize = FileRead::DefaultMaxLoadSize;

@@ -1,6 +1,7 @@
 // The real engine behind TWebBrowser: browser-level commands.
 #include "engine/webengine/WebEngineBackend.h"
 
+#include "engine/EngineCommands.h"
 #include "engine/EventWait.h"
 #include "engine/ExceptionGuard.h"
 #include "engine/FileSave.h"
@@ -277,7 +278,7 @@ int TWebEngineBackend::QueryStatusWB(int ACmdID)
     case OLECMDID_REDO: {
         // The page's own history answers: with nothing to take back or do again, the command is
         // offered but disabled.
-        const QString Name = QLatin1String(ACmdID == OLECMDID_UNDO ? "undo" : "redo");
+        const QString Name = EngineCommands::PageName(ACmdID == OLECMDID_UNDO ? TEngineCommand::Undo : TEngineCommand::Redo);
         const bool Available = Transport().Call(TAgentOp::QueryCommandEnabled, {Name}).toBool();
         return OLECMDF_SUPPORTED | (Available ? OLECMDF_ENABLED : 0);
     }
@@ -294,16 +295,16 @@ void TWebEngineBackend::ExecWB(int ACmdID, int, QVariant *, QVariant *AOut)
 {
     if (!Transport().HasDocument())
         throw EOleException(QStringLiteral("The browser has no document for command %1").arg(ACmdID));
-    const auto Run = [this](const char *ACommand) {
-        Operations().ExecCommand(QLatin1String(ACommand), false, {}, Transport().Generation());
+    const auto Run = [this](TEngineCommand ACommand) {
+        Operations().ExecCommand(EngineCommands::PageName(ACommand), false, {}, Transport().Generation());
     };
     switch (ACmdID) {
-    case OLECMDID_COPY: Run("copy"); return;
-    case OLECMDID_CUT: Run("cut"); return;
-    case OLECMDID_PASTE: Run("paste"); return;
-    case OLECMDID_UNDO: Run("undo"); return;
-    case OLECMDID_REDO: Run("redo"); return;
-    case OLECMDID_SELECTALL: Run("selectall"); return;
+    case OLECMDID_COPY: Run(TEngineCommand::Copy); return;
+    case OLECMDID_CUT: Run(TEngineCommand::Cut); return;
+    case OLECMDID_PASTE: Run(TEngineCommand::Paste); return;
+    case OLECMDID_UNDO: Run(TEngineCommand::Undo); return;
+    case OLECMDID_REDO: Run(TEngineCommand::Redo); return;
+    case OLECMDID_SELECTALL: Run(TEngineCommand::SelectAll); return;
     case OLECMDID_SAVE:
     case OLECMDID_SAVEAS: SaveAsDialog(AOut); return;
     case OLECMDID_PRINT: PrintDocument(false); return;
