@@ -278,110 +278,32 @@ void TZoHTMLEditor::DoExecWBCommand(int ACommand)
     FHTMLEditor->ExecWB(ACommand, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr);
 }
 
-void TZoHTMLEditor::BulletList()
-{
-    DoCommand(TZoHTMLEditorCommand::hecBulletList);
-}
-
-void TZoHTMLEditor::Copy()
-{
-    DoCommand(TZoHTMLEditorCommand::hecCopy);
-}
-
-void TZoHTMLEditor::Paste()
-{
-    DoCommand(TZoHTMLEditorCommand::hecPaste);
-}
-
-void TZoHTMLEditor::Cut()
-{
-    DoCommand(TZoHTMLEditorCommand::hecCut);
-}
-
-void TZoHTMLEditor::Redo()
-{
-    DoCommand(TZoHTMLEditorCommand::hecRedo);
-}
-
-void TZoHTMLEditor::Undo()
-{
-    DoCommand(TZoHTMLEditorCommand::hecUndo);
-}
-
-void TZoHTMLEditor::SetForegroundColor(TColor AColor)
-{
-    DoCommand(TZoHTMLEditorCommand::hecForegroundColor, QVariant(AColor));
-}
-
-void TZoHTMLEditor::IdentLeft()
-{
-    DoCommand(TZoHTMLEditorCommand::hecIdentLeft);
-}
-
-void TZoHTMLEditor::IdentRight()
-{
-    DoCommand(TZoHTMLEditorCommand::hecIdentRight);
-}
-
-void TZoHTMLEditor::InsertImage()
-{
-    DoCommand(TZoHTMLEditorCommand::hecInsertImage);
-}
-
-void TZoHTMLEditor::CreateLink()
-{
-    DoCommand(TZoHTMLEditorCommand::hecCreateLink);
-}
-
-void TZoHTMLEditor::InsertTable()
-{
-    DoCommand(TZoHTMLEditorCommand::hecInsertTable);
-}
-
-void TZoHTMLEditor::Italic()
-{
-    DoCommand(TZoHTMLEditorCommand::hecItalic);
-}
-
-void TZoHTMLEditor::NumberedList()
-{
-    DoCommand(TZoHTMLEditorCommand::hecNumberedList);
-}
-
-void TZoHTMLEditor::UnderLine()
-{
-    DoCommand(TZoHTMLEditorCommand::hecUnderLine);
-}
-
-void TZoHTMLEditor::AlignLeft()
-{
-    DoCommand(TZoHTMLEditorCommand::hecAlignLeft);
-}
-
-void TZoHTMLEditor::AlignCenter()
-{
-    DoCommand(TZoHTMLEditorCommand::hecAlignCenter);
-}
-
-void TZoHTMLEditor::AlignRight()
-{
-    DoCommand(TZoHTMLEditorCommand::hecAlignRight);
-}
-
-void TZoHTMLEditor::Bold()
-{
-    DoCommand(TZoHTMLEditorCommand::hecBold);
-}
-
-void TZoHTMLEditor::SetBackGroundColor(TColor AColor)
-{
-    DoCommand(TZoHTMLEditorCommand::hecBackGroundColor, QVariant(AColor));
-}
+void TZoHTMLEditor::BulletList() { DoCommand(TZoHTMLEditorCommand::hecBulletList); }
+void TZoHTMLEditor::Copy() { DoCommand(TZoHTMLEditorCommand::hecCopy); }
+void TZoHTMLEditor::Paste() { DoCommand(TZoHTMLEditorCommand::hecPaste); }
+void TZoHTMLEditor::Cut() { DoCommand(TZoHTMLEditorCommand::hecCut); }
+void TZoHTMLEditor::Redo() { DoCommand(TZoHTMLEditorCommand::hecRedo); }
+void TZoHTMLEditor::Undo() { DoCommand(TZoHTMLEditorCommand::hecUndo); }
+void TZoHTMLEditor::IdentLeft() { DoCommand(TZoHTMLEditorCommand::hecIdentLeft); }
+void TZoHTMLEditor::IdentRight() { DoCommand(TZoHTMLEditorCommand::hecIdentRight); }
+void TZoHTMLEditor::InsertImage() { DoCommand(TZoHTMLEditorCommand::hecInsertImage); }
+void TZoHTMLEditor::CreateLink() { DoCommand(TZoHTMLEditorCommand::hecCreateLink); }
+void TZoHTMLEditor::InsertTable() { DoCommand(TZoHTMLEditorCommand::hecInsertTable); }
+void TZoHTMLEditor::Italic() { DoCommand(TZoHTMLEditorCommand::hecItalic); }
+void TZoHTMLEditor::NumberedList() { DoCommand(TZoHTMLEditorCommand::hecNumberedList); }
+void TZoHTMLEditor::UnderLine() { DoCommand(TZoHTMLEditorCommand::hecUnderLine); }
+void TZoHTMLEditor::AlignLeft() { DoCommand(TZoHTMLEditorCommand::hecAlignLeft); }
+void TZoHTMLEditor::AlignCenter() { DoCommand(TZoHTMLEditorCommand::hecAlignCenter); }
+void TZoHTMLEditor::AlignRight() { DoCommand(TZoHTMLEditorCommand::hecAlignRight); }
+void TZoHTMLEditor::Bold() { DoCommand(TZoHTMLEditorCommand::hecBold); }
 
 void TZoHTMLEditor::SelectAll()
 {
     DoExecWBCommand(OLECMDID_SELECTALL);
 }
+
+void TZoHTMLEditor::SetForegroundColor(TColor AColor) { DoCommand(TZoHTMLEditorCommand::hecForegroundColor, QVariant(AColor)); }
+void TZoHTMLEditor::SetBackGroundColor(TColor AColor) { DoCommand(TZoHTMLEditorCommand::hecBackGroundColor, QVariant(AColor)); }
 
 void TZoHTMLEditor::SetForegroundColor(const QColor &AColor)
 {

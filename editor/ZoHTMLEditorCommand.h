@@ -59,7 +59,7 @@ struct TZoHTMLEditorCommandInfo
     TZoHTMLEditorCommand Command;
     // The engine command it runs, which names it; none for a command the engine does not run.
     std::optional<TEngineCommand> Engine;
-    // The name of a command without an engine command; null for the others.
+    // The name of a command without an engine command; empty for the others.
     const char *OwnName;
     // The dialog flag (showUI) the engine command gets.
     bool ShowUI;

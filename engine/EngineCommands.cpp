@@ -3,6 +3,7 @@
 
 namespace {
 
+using C = TEngineCommand;
 using R = TEngineRoute;
 using V = TEngineValue;
 using D = TEngineDialog;
@@ -11,42 +12,35 @@ using D = TEngineDialog;
 // enumeration; the backend, the agent's states and the editors take it from the row.
 constexpr TEngineCommandInfo Table[] = {
     // command, name, commander's name, page's name, route, value, dialog, state, tool bar
-    {TEngineCommand::Bold, "Bold", nullptr, "bold", R::Page, V::Plain, D::None, true, true},
-    {TEngineCommand::Underline, "Underline", nullptr, "underline", R::Page, V::Plain, D::None, true, true},
-    {TEngineCommand::Italic, "Italic", nullptr, "italic", R::Page, V::Plain, D::None, true, true},
-    {TEngineCommand::JustifyLeft, "JustifyLeft", nullptr, "justifyLeft", R::Page, V::Plain, D::None, true, true},
-    {TEngineCommand::JustifyRight, "JustifyRight", nullptr, "justifyRight", R::Page, V::Plain, D::None, true, true},
-    {TEngineCommand::JustifyCenter, "JustifyCenter", nullptr, "justifyCenter", R::Page, V::Plain, D::None, true, true},
-    {TEngineCommand::InsertUnorderedList, "insertunorderedlist", "InsertUnOrderedList", "insertUnorderedList",
-     R::Page, V::Plain, D::None, true, true},
-    {TEngineCommand::InsertOrderedList, "insertorderedlist", "InsertOrderedList", "insertOrderedList", R::Page,
-     V::Plain, D::None, true, true},
-    {TEngineCommand::StrikeThrough, "StrikeThrough", "Strikethrough", "strikeThrough", R::Page, V::Plain, D::None,
-     true, false},
-    {TEngineCommand::Subscript, "Subscript", nullptr, "subscript", R::Page, V::Plain, D::None, true, false},
-    {TEngineCommand::Superscript, "Superscript", nullptr, "superscript", R::Page, V::Plain, D::None, true, false},
-    {TEngineCommand::JustifyFull, "JustifyFull", nullptr, "justifyFull", R::Page, V::Plain, D::None, true, false},
-    {TEngineCommand::Indent, "Indent", nullptr, "indent", R::Page, V::Plain, D::None, false, false},
-    {TEngineCommand::Outdent, "Outdent", nullptr, "outdent", R::Page, V::Plain, D::None, false, false},
-    {TEngineCommand::ForeColor, "ForeColor", nullptr, "foreColor", R::Page, V::Colour, D::None, false, false},
-    {TEngineCommand::BackColor, "BackColor", nullptr, "hiliteColor", R::Page, V::Colour, D::None, false, false},
-    {TEngineCommand::FontName, "FontName", nullptr, "fontName", R::Page, V::Plain, D::None, false, false},
-    {TEngineCommand::FontSize, "FontSize", nullptr, "fontSize", R::Page, V::Plain, D::None, false, false},
-    {TEngineCommand::RemoveFormat, "RemoveFormat", "Removeformat", "removeFormat", R::Page, V::Plain, D::None, false,
-     false},
-    {TEngineCommand::Copy, "Copy", nullptr, "copy", R::Clipboard, V::Plain, D::None, false, false},
-    {TEngineCommand::Cut, "Cut", nullptr, "cut", R::Clipboard, V::Plain, D::None, false, false},
-    {TEngineCommand::Paste, "Paste", nullptr, "paste", R::Clipboard, V::Plain, D::None, false, false},
-    {TEngineCommand::Undo, "Undo", nullptr, "undo", R::History, V::Plain, D::None, false, false},
-    {TEngineCommand::Redo, "Redo", nullptr, "redo", R::History, V::Plain, D::None, false, false},
-    {TEngineCommand::SelectAll, "SelectAll", nullptr, "selectall", R::Page, V::Plain, D::None, false, false},
-    {TEngineCommand::InsertImage, "InsertImage", nullptr, "insertImage", R::Page, V::Plain, D::Picture, false, false},
-    {TEngineCommand::CreateLink, "createlink", "CreateLink", "createLink", R::Page, V::Plain, D::Hyperlink, false,
-     false},
-    {TEngineCommand::InsertHorizontalRule, "InsertHorizontalRule", nullptr, "insertHorizontalRule", R::Page, V::Text,
-     D::None, false, false},
-    // The old engine's name, which this engine has no command for: running it changes nothing.
-    {TEngineCommand::TableInsert, "tableInsert", nullptr, "tableInsert", R::Page, V::Plain, D::None, false, false},
+    {C::Bold, "Bold", "", "bold", R::Page, V::Plain, D::None, true, true},
+    {C::Underline, "Underline", "", "underline", R::Page, V::Plain, D::None, true, true},
+    {C::Italic, "Italic", "", "italic", R::Page, V::Plain, D::None, true, true},
+    {C::JustifyLeft, "JustifyLeft", "", "justifyLeft", R::Page, V::Plain, D::None, true, true},
+    {C::JustifyRight, "JustifyRight", "", "justifyRight", R::Page, V::Plain, D::None, true, true},
+    {C::JustifyCenter, "JustifyCenter", "", "justifyCenter", R::Page, V::Plain, D::None, true, true},
+    {C::InsertUnorderedList, "insertunorderedlist", "InsertUnOrderedList", "insertUnorderedList", R::Page, V::Plain, D::None, true, true},
+    {C::InsertOrderedList, "insertorderedlist", "InsertOrderedList", "insertOrderedList", R::Page, V::Plain, D::None, true, true},
+    {C::StrikeThrough, "StrikeThrough", "Strikethrough", "strikeThrough", R::Page, V::Plain, D::None, true, false},
+    {C::Subscript, "Subscript", "", "subscript", R::Page, V::Plain, D::None, true, false},
+    {C::Superscript, "Superscript", "", "superscript", R::Page, V::Plain, D::None, true, false},
+    {C::JustifyFull, "JustifyFull", "", "justifyFull", R::Page, V::Plain, D::None, true, false},
+    {C::Indent, "Indent", "", "indent", R::Page, V::Plain, D::None, false, false},
+    {C::Outdent, "Outdent", "", "outdent", R::Page, V::Plain, D::None, false, false},
+    {C::ForeColor, "ForeColor", "", "foreColor", R::Page, V::Colour, D::None, false, false},
+    {C::BackColor, "BackColor", "", "hiliteColor", R::Page, V::Colour, D::None, false, false},
+    {C::FontName, "FontName", "", "fontName", R::Page, V::Plain, D::None, false, false},
+    {C::FontSize, "FontSize", "", "fontSize", R::Page, V::Plain, D::None, false, false},
+    {C::RemoveFormat, "RemoveFormat", "Removeformat", "removeFormat", R::Page, V::Plain, D::None, false, false},
+    {C::Copy, "Copy", "", "copy", R::Clipboard, V::Plain, D::None, false, false},
+    {C::Cut, "Cut", "", "cut", R::Clipboard, V::Plain, D::None, false, false},
+    {C::Paste, "Paste", "", "paste", R::Clipboard, V::Plain, D::None, false, false},
+    {C::Undo, "Undo", "", "undo", R::History, V::Plain, D::None, false, false},
+    {C::Redo, "Redo", "", "redo", R::History, V::Plain, D::None, false, false},
+    {C::SelectAll, "SelectAll", "", "selectall", R::Page, V::Plain, D::None, false, false},
+    {C::InsertImage, "InsertImage", "", "insertImage", R::Page, V::Plain, D::Picture, false, false},
+    {C::CreateLink, "createlink", "CreateLink", "createLink", R::Page, V::Plain, D::Hyperlink, false, false},
+    {C::InsertHorizontalRule, "InsertHorizontalRule", "", "insertHorizontalRule", R::Page, V::Text, D::None, false, false},
+    {C::TableInsert, "tableInsert", "", "tableInsert", R::Page, V::Plain, D::None, false, false}, // not in this engine: does nothing
 };
 
 static_assert(EngineCommands::InEnumerationOrder(Table), "the table's rows follow the enumeration");
@@ -89,7 +83,7 @@ QString EngineCommands::Name(TEngineCommand ACommand)
 QString EngineCommands::CommanderName(TEngineCommand ACommand)
 {
     const TEngineCommandInfo &Row = Info(ACommand);
-    return QString::fromLatin1(Row.CommanderName ? Row.CommanderName : Row.Name);
+    return QString::fromLatin1(*Row.CommanderName ? Row.CommanderName : Row.Name);
 }
 
 QString EngineCommands::PageName(TEngineCommand ACommand)

@@ -67,7 +67,7 @@ struct TEngineCommandInfo
     TEngineCommand Command;
     // The name TZoHTMLEditor passes to the engine, its spelling fixed (the engine takes any case).
     const char *Name;
-    // The name THtmlEdit's commander passes, where its spelling differs from Name; null where not.
+    // The name THtmlEdit's commander passes, where its spelling differs from Name; empty where not.
     const char *CommanderName;
     // The name the page's own command goes by.
     const char *PageName;
