@@ -330,11 +330,27 @@ void TZoHTMLEditor::InternalOnBrowserCommandStateChange(QObject *ASender, int Co
     for (TEngineCommand Engine : EngineCommands::ToolbarStates()) {
         const bool On = GetDocument()->queryCommandState(EngineCommands::Name(Engine));
         if (const auto EditorCommand = HTMLEditorCommandOf(Engine))
-            FStates[static_cast<std::size_t>(*EditorCommand)] = On;
+            if (bool *Field = StateField(*EditorCommand))
+                *Field = On;
     }
     if (OnCommandChange)
         OnCommandChange(this);
     emit commandStateChanged();
+}
+
+bool *TZoHTMLEditor::StateField(TZoHTMLEditorCommand ACommand)
+{
+    switch (ACommand) {
+    case TZoHTMLEditorCommand::hecBold: return &FIsBold;
+    case TZoHTMLEditorCommand::hecItalic: return &FIsItalic;
+    case TZoHTMLEditorCommand::hecAlignLeft: return &FIsAlignLeft;
+    case TZoHTMLEditorCommand::hecAlignCenter: return &FIsAlignCenter;
+    case TZoHTMLEditorCommand::hecAlignRight: return &FIsAlignRight;
+    case TZoHTMLEditorCommand::hecNumberedList: return &FIsNumberedList;
+    case TZoHTMLEditorCommand::hecBulletList: return &FIsBulletedList;
+    case TZoHTMLEditorCommand::hecUnderLine: return &FIsUnderLine;
+    default: return nullptr;
+    }
 }
 
 // ---- Insertion and formatting ----

@@ -382,7 +382,13 @@ private:
     void DoCommand(TZoHTMLEditorCommand EditorCommand, const QVariant &AValue = QVariant());
     void DoColorCommand(TZoHTMLEditorCommand EditorCommand);
     void DoExecWBCommand(int ACommand);
-    bool State(TZoHTMLEditorCommand ACommand) const { return FStates[static_cast<std::size_t>(ACommand)]; }
+    // The field that keeps the last known state of ACommand, or none for a command without one.
+    bool *StateField(TZoHTMLEditorCommand ACommand);
+    bool State(TZoHTMLEditorCommand ACommand) const
+    {
+        const bool *Field = const_cast<TZoHTMLEditor *>(this)->StateField(ACommand);
+        return Field && *Field;
+    }
 
     QString GetHTML() const;
     QString GetText() const;
@@ -403,9 +409,15 @@ private:
     TStringList *FCommandList = nullptr;
     TStringList *FHTMLText = nullptr;
     bool FHTMLToolBar = false;
-    // The tool bar's states as the last refresh read them, by the command whose engine command
-    // has each; false for the commands without one.
-    std::array<bool, HTMLEditorCommandCount> FStates{};
+    // The tool bar's states as the last refresh read them.
+    bool FIsBold = false;
+    bool FIsItalic = false;
+    bool FIsAlignLeft = false;
+    bool FIsAlignCenter = false;
+    bool FIsAlignRight = false;
+    bool FIsNumberedList = false;
+    bool FIsBulletedList = false;
+    bool FIsUnderLine = false;
     QString FCharSet;
     QString FFileName;
     qint64 FMaxLoadSize = FileRead::DefaultMaxLoadSize;
