@@ -1,7 +1,9 @@
-// What an engine without a page to select in (the recording fake) answers to the selection calls.
+// What an engine without a page to select in (the recording fake) answers to the selection calls
+// and to the end of a written load.
 #include "engine/EngineBackend.h"
 
 #include "engine/EngineErrors.h"
+#include "engine/ExceptionGuard.h"
 
 namespace {
 
@@ -25,3 +27,8 @@ void TEngineBackend::InsertPlainText(const QString &) { Unsupported("inserting t
 bool TEngineBackend::EditTable(TTableEdit) { Unsupported("editing tables"); }
 bool TEngineBackend::SelectedPicture(TPictureProperties &) { Unsupported("reading pictures"); }
 bool TEngineBackend::SetPictureProperties(const TPictureProperties &) { Unsupported("editing pictures"); }
+
+void TEngineBackend::EndWrittenLoad(bool AOk)
+{
+    RunGuarded([&] { emit LoadFinished(AOk); });
+}

@@ -4,6 +4,7 @@
 #include "engine/EngineInterfaces.h"
 
 #include <QFlags>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -31,26 +32,16 @@ struct TPictureProperties
 enum class TTableEdit { InsertRowAbove, InsertRowBelow, InsertColumnLeft, InsertColumnRight, DeleteRow, DeleteColumn,
                         MergeRight, Split, MergeDown };
 
-// What the engine tells a browser control about its document besides command states.
-enum class TDocumentEvent { LoadFinished, ModificationChanged, ContentsChanged, SelectionChanged, UndoAvailable,
-                            RedoAvailable };
-
-// The browser interface, the widget that shows the document, and a way to say that command
-// states may have changed.
-class TEngineBackend : public virtual IWebBrowser2
+// The browser interface, the widget that shows the document, and the signals that tell a browser
+// control about its document. The signals come from the event loop, never while an engine call
+// waits; a handler's failure goes to the application's display.
+class TEngineBackend : public QObject, public virtual IWebBrowser2
 {
+    Q_OBJECT
 public:
     // The widget that shows the document, placed inside the browser control; null when the
     // engine shows nothing (the recording fake).
     virtual QWidget *DocumentWindow() = 0;
-    // Set by the browser control; the engine calls it with (command, enable) whenever the
-    // selection or the content may have changed.
-    std::function<void(int, bool)> FCommandStateChanged;
-    // Set by the browser control; the engine calls it with each event of TDocumentEvent and its
-    // value (the load's success, the modified flag; false for the others). Never called while
-    // an engine call waits.
-    std::function<void(TDocumentEvent, bool)> FDocumentEvent;
-
     // The document's modified flag: set by every edit, cleared by a load and by
     // SetModified(false). An engine without an edit history (the recording fake) keeps none.
     virtual bool Modified() { return false; }
@@ -60,17 +51,9 @@ public:
     virtual bool UndoAvailable() { return false; }
     virtual bool RedoAvailable() { return false; }
     // A document written into the page (a load in steps) has been written whole (AOk) or its
-    // load failed or was cancelled: the engine tells TDocumentEvent::LoadFinished as for a load
-    // of its own, and counts the written document as loaded, not changed.
-    virtual void EndWrittenLoad(bool AOk)
-    {
-        if (FDocumentEvent)
-            FDocumentEvent(TDocumentEvent::LoadFinished, AOk);
-    }
-    // Set by the browser control; the engine calls it with its estimate (0 to 100) of a load's
-    // progress, from inside the wait for the load: the handler may cancel the load, and must not
-    // otherwise call the engine.
-    std::function<void(int)> FLoadProgress;
+    // load failed or was cancelled: the engine tells LoadFinished as for a load of its own, and
+    // counts the written document as loaded, not changed.
+    virtual void EndWrittenLoad(bool AOk);
     // Keeps what brings the current document back should the coming load be cancelled (with
     // its markup when AMarkup says so), and stops the load that a call waits for (the wait
     // raises EAbort once the document before the load is back). For a load in steps: whether a
@@ -118,6 +101,21 @@ public:
     virtual void InsertPlainText(const QString &AText);
     // Checks spelling in ALanguage from now on (all documents of the engine share the checker).
     virtual void ApplySpellCheckLanguage(const QString &) {}
+
+signals:
+    // The command ACommand (-1: every command) may have changed its state (AEnable).
+    void CommandStateChanged(int ACommand, bool AEnable);
+    // A load has ended; the modified flag changed; the content changed (a load is no change);
+    // the selection moved; Undo's (Redo's) availability changed.
+    void LoadFinished(bool AOk);
+    void ModificationChanged(bool AModified);
+    void ContentsChanged();
+    void SelectionChanged();
+    void UndoAvailabilityChanged(bool AAvailable);
+    void RedoAvailabilityChanged(bool AAvailable);
+    // The engine's estimate (0 to 100) of a load's progress, from inside the wait for the load:
+    // a handler may cancel the load, and must not otherwise call the engine.
+    void LoadProgress(int AProgress);
 };
 using TEngineBackendPtr = std::shared_ptr<TEngineBackend>;
 using TEngineFactory = std::function<TEngineBackendPtr(QWidget *AHost)>;

@@ -72,27 +72,23 @@ TWebBrowser::TWebBrowser(QWidget *AOwner)
     auto *Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     FBackend = GFactory ? GFactory(this) : CreateWebEngineBackend(this);
-    FBackend->FCommandStateChanged = [this](int ACommand, bool AEnable) {
-        // The handler's failures end in the application's display, never in Qt's event delivery.
+    // The engine's signals are the control's; OnCommandStateChange's failures end in the
+    // application's display, never in Qt's event delivery.
+    TEngineBackend *Backend = FBackend.get();
+    connect(Backend, &TEngineBackend::CommandStateChanged, this, [this](int ACommand, bool AEnable) {
         RunGuarded([&] {
             if (OnCommandStateChange)
                 OnCommandStateChange(this, ACommand, AEnable);
             emit commandStateChanged();
         });
-    };
-    FBackend->FDocumentEvent = [this](TDocumentEvent AEvent, bool AValue) {
-        RunGuarded([&] {
-            switch (AEvent) {
-            case TDocumentEvent::LoadFinished: emit loadFinished(AValue); break;
-            case TDocumentEvent::ModificationChanged: emit modificationChanged(AValue); break;
-            case TDocumentEvent::ContentsChanged: emit contentsChanged(); break;
-            case TDocumentEvent::SelectionChanged: emit selectionChanged(); break;
-            case TDocumentEvent::UndoAvailable: emit undoAvailable(AValue); break;
-            case TDocumentEvent::RedoAvailable: emit redoAvailable(AValue); break;
-            }
-        });
-    };
-    FBackend->FLoadProgress = [this](int AProgress) { RunGuarded([&] { emit loadProgress(AProgress); }); };
+    });
+    connect(Backend, &TEngineBackend::LoadFinished, this, &TWebBrowser::loadFinished);
+    connect(Backend, &TEngineBackend::ModificationChanged, this, &TWebBrowser::modificationChanged);
+    connect(Backend, &TEngineBackend::ContentsChanged, this, &TWebBrowser::contentsChanged);
+    connect(Backend, &TEngineBackend::SelectionChanged, this, &TWebBrowser::selectionChanged);
+    connect(Backend, &TEngineBackend::UndoAvailabilityChanged, this, &TWebBrowser::undoAvailable);
+    connect(Backend, &TEngineBackend::RedoAvailabilityChanged, this, &TWebBrowser::redoAvailable);
+    connect(Backend, &TEngineBackend::LoadProgress, this, [this](int AProgress) { RunGuarded([&] { emit loadProgress(AProgress); }); });
     if (QWidget *Window = FBackend->DocumentWindow()) {
         Window->setProperty("zoWindowClass", QString::fromLatin1(DocumentWindowClass));
         Layout->addWidget(Window);
@@ -102,11 +98,9 @@ TWebBrowser::TWebBrowser(QWidget *AOwner)
 
 TWebBrowser::~TWebBrowser()
 {
-    if (FBackend) {
-        FBackend->FCommandStateChanged = nullptr;
-        FBackend->FDocumentEvent = nullptr;
-        FBackend->FLoadProgress = nullptr;
-    }
+    // The engine may outlive the control (a document object holds it).
+    if (FBackend)
+        FBackend->disconnect(this);
 }
 
 void TWebBrowser::CancelLoad()

@@ -363,8 +363,7 @@ void TFakeEngine::Record(const QString &AMethod, const QVariantList &AArgs)
 
 void TFakeEngine::RaiseCommandStateChange(int ACommand, bool AEnable)
 {
-    if (FCommandStateChanged)
-        FCommandStateChanged(ACommand, AEnable);
+    emit CommandStateChanged(ACommand, AEnable);
 }
 
 void TFakeEngine::Navigate(const QString &AURL)

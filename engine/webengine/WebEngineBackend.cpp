@@ -28,26 +28,16 @@ TEngineBackendPtr CreateWebEngineBackend(QWidget *AHost)
 TWebEngineBackend::TWebEngineBackend(QWidget *AHost)
     : FOperations(std::make_shared<TDocumentOperations>(AHost))
 {
-    QObject::connect(&Transport(), &TPageTransport::Changed, &FContext, [this] {
-        if (FCommandStateChanged)
-            FCommandStateChanged(TWebBrowser::CSC_UPDATECOMMANDS, true);
-    });
-    QObject::connect(&Transport(), &TPageTransport::DocumentLoaded, &FContext,
-                     [this](bool AOk) { TellDocumentEvent(TDocumentEvent::LoadFinished, AOk); });
-    QObject::connect(&Transport(), &TPageTransport::ModificationChanged, &FContext,
-                     [this](bool AModified) { TellDocumentEvent(TDocumentEvent::ModificationChanged, AModified); });
-    QObject::connect(&Transport(), &TPageTransport::ContentsChanged, &FContext,
-                     [this] { TellDocumentEvent(TDocumentEvent::ContentsChanged, false); });
-    QObject::connect(&Transport(), &TPageTransport::SelectionChanged, &FContext,
-                     [this] { TellDocumentEvent(TDocumentEvent::SelectionChanged, false); });
-    QObject::connect(&Transport(), &TPageTransport::UndoAvailabilityChanged, &FContext,
-                     [this](bool AAvailable) { TellDocumentEvent(TDocumentEvent::UndoAvailable, AAvailable); });
-    QObject::connect(&Transport(), &TPageTransport::RedoAvailabilityChanged, &FContext,
-                     [this](bool AAvailable) { TellDocumentEvent(TDocumentEvent::RedoAvailable, AAvailable); });
-    QObject::connect(&Transport(), &TPageTransport::LoadProgress, &FContext, [this](int AProgress) {
-        if (FLoadProgress)
-            FLoadProgress(AProgress);
-    });
+    // The document's news are this backend's signals; the browser control connects to them.
+    TDocumentNews *News = &Transport().News();
+    connect(News, &TDocumentNews::Changed, this, [this] { emit CommandStateChanged(TWebBrowser::CSC_UPDATECOMMANDS, true); });
+    connect(News, &TDocumentNews::DocumentLoaded, this, &TEngineBackend::LoadFinished);
+    connect(News, &TDocumentNews::ModificationChanged, this, &TEngineBackend::ModificationChanged);
+    connect(News, &TDocumentNews::ContentsChanged, this, &TEngineBackend::ContentsChanged);
+    connect(News, &TDocumentNews::SelectionChanged, this, &TEngineBackend::SelectionChanged);
+    connect(News, &TDocumentNews::UndoAvailabilityChanged, this, &TEngineBackend::UndoAvailabilityChanged);
+    connect(News, &TDocumentNews::RedoAvailabilityChanged, this, &TEngineBackend::RedoAvailabilityChanged);
+    connect(&Transport(), &TPageTransport::LoadProgress, this, &TEngineBackend::LoadProgress);
 }
 
 void TWebEngineBackend::KeepForCancel(bool AMarkup)
@@ -78,12 +68,6 @@ void TWebEngineBackend::CancelLoad()
 
 TWebEngineBackend::~TWebEngineBackend() = default;
 
-void TWebEngineBackend::TellDocumentEvent(TDocumentEvent AEvent, bool AValue)
-{
-    if (FDocumentEvent)
-        FDocumentEvent(AEvent, AValue);
-}
-
 bool TWebEngineBackend::Modified()
 {
     return Transport().Modified();
@@ -110,6 +94,17 @@ void TWebEngineBackend::EndWrittenLoad(bool AOk)
     Transport().EndWrittenLoad(AOk);
 }
 
+namespace {
+// The agent's find operations take the flags as Booleans: case, whole words (and direction).
+QVariantList FindFlagArgs(TFindFlags AFlags, bool AWithDirection = true)
+{
+    QVariantList Args{AFlags.testFlag(TFindFlag::CaseSensitive), AFlags.testFlag(TFindFlag::WholeWords)};
+    if (AWithDirection)
+        Args.append(AFlags.testFlag(TFindFlag::Backward));
+    return Args;
+}
+} // namespace
+
 QVariant TWebEngineBackend::SelectionCall(TAgentOp AOp, const QVariantList &AArgs)
 {
     Transport().WaitForLoad();
@@ -120,10 +115,7 @@ QVariant TWebEngineBackend::SelectionCall(TAgentOp AOp, const QVariantList &AArg
 
 bool TWebEngineBackend::FindText(const QString &AText, TFindFlags AFlags)
 {
-    return SelectionCall(TAgentOp::FindText, {AText, AFlags.testFlag(TFindFlag::CaseSensitive),
-                                              AFlags.testFlag(TFindFlag::WholeWords),
-                                              AFlags.testFlag(TFindFlag::Backward)})
-        .toBool();
+    return SelectionCall(TAgentOp::FindText, QVariantList{AText} + FindFlagArgs(AFlags)).toBool();
 }
 
 void TWebEngineBackend::SelectText(int AStart, int ALength)
@@ -152,10 +144,7 @@ QString TWebEngineBackend::SelectedHTML()
 
 bool TWebEngineBackend::ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
 {
-    const bool Replaced = SelectionCall(TAgentOp::ReplaceText, {AText, AReplacement, AFlags.testFlag(TFindFlag::CaseSensitive),
-                                                                AFlags.testFlag(TFindFlag::WholeWords),
-                                                                AFlags.testFlag(TFindFlag::Backward)})
-                              .toBool();
+    const bool Replaced = SelectionCall(TAgentOp::ReplaceText, QVariantList{AText, AReplacement} + FindFlagArgs(AFlags)).toBool();
     Transport().ReportChangeNow();
     return Replaced;
 }
@@ -219,9 +208,7 @@ void TWebEngineBackend::SetDocumentSource(const QString &ASource)
 
 int TWebEngineBackend::ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
 {
-    const int Count = SelectionCall(TAgentOp::ReplaceAll, {AText, AReplacement, AFlags.testFlag(TFindFlag::CaseSensitive),
-                                                           AFlags.testFlag(TFindFlag::WholeWords)})
-                          .toInt();
+    const int Count = SelectionCall(TAgentOp::ReplaceAll, QVariantList{AText, AReplacement} + FindFlagArgs(AFlags, false)).toInt();
     Transport().ReportChangeNow();
     return Count;
 }

@@ -5,12 +5,11 @@
 #include "engine/EngineBackend.h"
 #include "engine/webengine/DocumentOperations.h"
 
-#include <QObject>
-#include <QPointer>
 #include <memory>
 
 class TWebEngineBackend : public TEngineBackend
 {
+    Q_OBJECT
 public:
     explicit TWebEngineBackend(QWidget *AHost);
     ~TWebEngineBackend() override;
@@ -53,7 +52,6 @@ public:
 private:
     // A call about the selection: waits for a load on its way; raises without a document.
     QVariant SelectionCall(TAgentOp AOp, const QVariantList &AArgs = {});
-    void TellDocumentEvent(TDocumentEvent AEvent, bool AValue);
     void PrintDocument(bool APreview);
     void PageSetup();
     // Asks for a file name and writes the document there; AWritten, when given, gets the name
@@ -61,5 +59,4 @@ private:
     void SaveAsDialog(QVariant *AWritten);
 
     std::shared_ptr<TDocumentOperations> FOperations;
-    QObject FContext; // ends the transport's connections to this object with it
 };
