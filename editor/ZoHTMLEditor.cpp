@@ -76,6 +76,7 @@ TZoHTMLEditor::TZoHTMLEditor(QWidget *AOwner)
     FCommandList = new TStringList;
     FHTMLText = new TStringList;
     RegisterDefaultCommands();
+    CreateTools();
     try {
         // The first document arrives later; operations find it once the browser reports it.
         FHTMLEditor->Navigate(QStringLiteral("about:blank"));

@@ -20,6 +20,7 @@ class QAction;
 class QPlainTextEdit;
 class QStackedLayout;
 class TReplaceDialog;
+class TDocumentTools;
 class QIODevice;
 class QMetaMethod;
 class TWebBrowser;
@@ -59,6 +60,8 @@ class TZoHTMLEditor : public QWidget
     Q_PROPERTY(bool UnderLine READ IsUnderLine NOTIFY commandStateChanged STORED false)
     // The largest file LoadFromFile reads, in bytes (512 MB unless set).
     Q_PROPERTY(qint64 MaxLoadSize READ MaxLoadSize WRITE SetMaxLoadSize)
+    // How large the document is shown, 1.0 its own size (see SetZoomFactor).
+    Q_PROPERTY(double ZoomFactor READ ZoomFactor WRITE SetZoomFactor NOTIFY zoomFactorChanged STORED false)
 
 public:
     // Creates the control with its browser filling it, starts loading a blank page without
@@ -309,6 +312,29 @@ public:
     // The embedded browser control.
     TWebBrowser *HTMLEditor() const { return FHTMLEditor; }
 
+    // ---- The document's tools (ZoHTMLEditorTools.cpp, editor/DocumentTools.h) ----
+
+    // The word and character counts of the document and of the selection (see TDocumentCounts),
+    // as last counted: once a program reads them or connects to countsChanged, they are counted
+    // again after each change of the content or the selection, once the user pauses.
+    TDocumentCounts Counts();
+    // The zoom, kept within 0.25 and 5; Ctrl+plus (or Ctrl+=), Ctrl+minus and Ctrl+0 in the
+    // control step it in, out and back to 1.
+    double ZoomFactor() const;
+    void SetZoomFactor(double AFactor);
+    // The text direction of the selected paragraphs, as one undo step; nothing outside Edit.
+    void SetTextDirection(Qt::LayoutDirection ADirection);
+    // A horizontal rule in place of the selection, as one undo step.
+    void InsertHorizontalRule();
+    // Writes the document as a PDF file (A4). The file is replaced only once the PDF is whole; a
+    // file that cannot be created raises EFCreateError before the engine starts.
+    void ExportToPdf(const QString &AFileName);
+    // The control's ready set of actions for a tool bar or a menu (see TEditorActions for their
+    // names, states and keys), owned by the control and made on the first call.
+    QList<QAction *> CreateActions();
+    // The tools themselves: zoom steps, the direction's state, the counts now.
+    TDocumentTools *DocumentTools() const { return FTools; }
+
     // The formatting state of the selection, as the last refresh read it from the engine; each
     // refresh follows the browser's report of a change, and no flag changes without a document.
 
@@ -350,6 +376,9 @@ signals:
     void loadProgress(int AProgress);
     // FileName changed to AFileName.
     void fileNameChanged(const QString &AFileName);
+    // The counts (Counts) changed; the zoom (ZoomFactor) changed to AFactor.
+    void countsChanged();
+    void zoomFactorChanged(double AFactor);
 
 protected:
     // Whether the browser holds a document now.
@@ -364,6 +393,7 @@ protected:
     virtual void DoSave();
     // Called when a bound action or control is destroyed; unbinds it.
     virtual void Notification(QObject *AComponent, TOperation Operation);
+    void connectNotify(const QMetaMethod &ASignal) override;
 
 private Q_SLOTS:
     // Receives the clicked/triggered signals of bound objects and the destroyed signal.
@@ -430,4 +460,6 @@ private:
     QStackedLayout *FViews = nullptr;        // the rendered document, or its source
     QPlainTextEdit *FSourceEditor = nullptr; // created with the first source view
     QString FShownSource;                    // the source as the view showed it
+    void CreateTools();
+    TDocumentTools *FTools = nullptr;
 };

@@ -27,6 +27,8 @@ void TEngineBackend::InsertPlainText(const QString &) { Unsupported("inserting t
 bool TEngineBackend::EditTable(TTableEdit) { Unsupported("editing tables"); }
 bool TEngineBackend::SelectedPicture(TPictureProperties &) { Unsupported("reading pictures"); }
 bool TEngineBackend::SetPictureProperties(const TPictureProperties &) { Unsupported("editing pictures"); }
+TDocumentCounts TEngineBackend::DocumentCounts() { Unsupported("counting words"); }
+void TEngineBackend::PrintToPdf(const QString &) { Unsupported("writing PDF files"); }
 
 void TEngineBackend::EndWrittenLoad(bool AOk)
 {

@@ -1,6 +1,7 @@
 // What a browser control needs of an engine, and where the real one comes from.
 #pragma once
 
+#include "engine/DocumentCounts.h"
 #include "engine/EngineInterfaces.h"
 
 #include <QFlags>
@@ -101,6 +102,15 @@ public:
     virtual void InsertPlainText(const QString &AText);
     // Checks spelling in ALanguage from now on (all documents of the engine share the checker).
     virtual void ApplySpellCheckLanguage(const QString &) {}
+
+    // The document's tools. The word and character counts of the document and the selection, in
+    // one pass over the page; the zoom (1.0: the document's own size), kept over later loads;
+    // the document written as a PDF file, replaced only once whole. An engine without a page
+    // (the recording fake) counts nothing and writes no PDF: it raises EOleException.
+    virtual TDocumentCounts DocumentCounts();
+    virtual double ZoomFactor() { return 1.0; }
+    virtual void SetZoomFactor(double) {}
+    virtual void PrintToPdf(const QString &AFileName);
 
 signals:
     // The command ACommand (-1: every command) may have changed its state (AEnable).

@@ -24,6 +24,9 @@ constexpr TEngineCommandInfo Table[] = {
     {C::Subscript, "Subscript", "", "subscript", R::Page, V::Plain, D::None, true, false},
     {C::Superscript, "Superscript", "", "superscript", R::Page, V::Plain, D::None, true, false},
     {C::JustifyFull, "JustifyFull", "", "justifyFull", R::Page, V::Plain, D::None, true, false},
+    // The text direction of the selected paragraphs: the agent's own pass at any size.
+    {C::DirLTR, "DirLTR", "", "dirLtr", R::Page, V::Plain, D::None, true, false},
+    {C::DirRTL, "DirRTL", "", "dirRtl", R::Page, V::Plain, D::None, true, false},
     {C::Indent, "Indent", "", "indent", R::Page, V::Plain, D::None, false, false},
     {C::Outdent, "Outdent", "", "outdent", R::Page, V::Plain, D::None, false, false},
     {C::ForeColor, "ForeColor", "", "foreColor", R::Page, V::Colour, D::None, false, false},

@@ -25,6 +25,8 @@ enum class TEngineCommand {
     Subscript,
     Superscript,
     JustifyFull,
+    DirLTR,
+    DirRTL,
     Indent,
     Outdent,
     ForeColor,

@@ -59,6 +59,7 @@ int THtmlEdit::DocumentTimeout = 60000;
 THtmlEdit::THtmlEdit(QWidget *AOwner)
     : TWebBrowser(AOwner)
 {
+    CreateTools();
     Navigate(QStringLiteral("about:blank"));
     WaitForBlankDocument();
     FHTMLDocument = Supports<IHTMLDocument2>(Document());

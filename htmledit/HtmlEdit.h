@@ -13,7 +13,9 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QClipboard;
+class TDocumentTools;
 class QIODevice;
 
 // The handler type of THtmlEdit::OnPaste.
@@ -54,6 +56,8 @@ class THtmlEdit : public TWebBrowser
     Q_PROPERTY(QMenu *PopupMenu READ PopupMenu WRITE SetPopupMenu)
     // The largest file LoadFromFile reads, in bytes (512 MB unless set).
     Q_PROPERTY(qint64 MaxLoadSize READ MaxLoadSize WRITE SetMaxLoadSize)
+    // How large the document is shown, 1.0 its own size (see SetZoomFactor).
+    Q_PROPERTY(double ZoomFactor READ ZoomFactor WRITE SetZoomFactor NOTIFY zoomFactorChanged STORED false)
 
 public:
     // How long construction waits for the blank document, in milliseconds.
@@ -184,16 +188,43 @@ public:
     // The text New writes: eight lines, each ended by CR LF.
     static QString NewDocumentTemplate();
 
+    // ---- The document's tools (HtmlEditTools.cpp, editor/DocumentTools.h) ----
+
+    // The word and character counts of the document and of the selection (see TDocumentCounts),
+    // as last counted: once a program reads them or connects to countsChanged, they are counted
+    // again after each change of the content or the selection, once the user pauses.
+    TDocumentCounts Counts();
+    // The zoom, kept within 0.25 and 5; Ctrl+plus (or Ctrl+=), Ctrl+minus and Ctrl+0 in the
+    // component step it in, out and back to 1.
+    double ZoomFactor() const;
+    void SetZoomFactor(double AFactor);
+    // The text direction of the selected paragraphs, as one undo step; nothing while ReadOnly.
+    void SetTextDirection(Qt::LayoutDirection ADirection);
+    // A horizontal rule in place of the selection, as one undo step.
+    void InsertHorizontalRule();
+    // Writes the document as a PDF file (A4). The file is replaced only once the PDF is whole; a
+    // file that cannot be created raises EFCreateError before the engine starts.
+    void ExportToPdf(const QString &AFileName);
+    // The component's ready set of actions for a tool bar or a menu (see TEditorActions for
+    // their names, states and keys), owned by the component and made on the first call.
+    QList<QAction *> CreateActions();
+    // The tools themselves: zoom steps, the direction's state, the counts now.
+    TDocumentTools *DocumentTools() const { return FTools; }
+
 Q_SIGNALS:
     // How far LoadFromFile has come with a large file (over 4 MB), 0 to 100: reading the file
     // is the first half, 100 comes once the page holds the document.
     void loadProgress(int AProgress);
+    // The counts (Counts) changed; the zoom (ZoomFactor) changed to AFactor.
+    void countsChanged();
+    void zoomFactorChanged(double AFactor);
 
 protected:
     // A message hook for the application's message loop: a right-button-down over the engine's
     // document window pops up PopupMenu (when set) and is marked handled, so that the engine's
     // own context menu does not appear. Nothing installs it.
     void OnMessage(tagMSG &Msg, bool &Handled);
+    void connectNotify(const QMetaMethod &ASignal) override;
 
 private:
     void SetCharSetGuarded(const QString &AValue);
@@ -218,4 +249,6 @@ private:
     QString FCharSet;
     QPointer<QMenu> FPopupMenu;
     qint64 FMaxLoadSize = FileRead::DefaultMaxLoadSize;
+    void CreateTools();
+    TDocumentTools *FTools = nullptr;
 };

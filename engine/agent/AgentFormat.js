@@ -164,10 +164,11 @@
       const lower = String(name).toLowerCase();
       // What the agent's own last command knows holds for a small selection too (its pass runs
       // on some, where the engine's answer can miss what it made); at a caret the engine answers.
-      if (Object.prototype.hasOwnProperty.call(own, lower) && (large || (range && !range.collapsed))) {
+      const always = !!zf.ownStatesAlways && zf.ownStatesAlways.has(lower);
+      if (Object.prototype.hasOwnProperty.call(own, lower) && (large || always || (range && !range.collapsed))) {
         const known = knownState(lower, range);
         if (known !== undefined) return known;
-        if (large) return !!own[lower](range);
+        if (large || always) return !!range && !!own[lower](range);
       }
       return document.queryCommandState(name);
     });

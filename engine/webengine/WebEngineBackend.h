@@ -45,6 +45,10 @@ public:
     bool CancelPending() override;
     void ReturnToKept() override;
     void EndCancellable() override;
+    TDocumentCounts DocumentCounts() override;
+    double ZoomFactor() override;
+    void SetZoomFactor(double AFactor) override;
+    void PrintToPdf(const QString &AFileName) override;
 
     TDocumentOperations &Operations() { return *FOperations; }
     TPageTransport &Transport() { return FOperations->Transport(); }
@@ -59,4 +63,7 @@ private:
     void SaveAsDialog(QVariant *AWritten);
 
     std::shared_ptr<TDocumentOperations> FOperations;
+    // The zoom the document is shown at, given again after each load (WebEngineBackendTools.cpp).
+    void ApplyZoom();
+    double FZoomFactor = 1.0;
 };
