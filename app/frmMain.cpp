@@ -24,6 +24,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QWidgetAction>
 
 TForm1 *Form1 = nullptr;
@@ -178,7 +179,35 @@ void TForm1::FormCreate(QObject *)
     connect(FEditor, &TZoHTMLEditor::fileNameChanged, this, &TForm1::ShowDocumentStateGuarded);
     connect(FEditor, &TZoHTMLEditor::undoAvailable, this, &TForm1::ShowDocumentStateGuarded);
     connect(FEditor, &TZoHTMLEditor::redoAvailable, this, &TForm1::ShowDocumentStateGuarded);
+    AddDocumentTools();
     ShowDocumentState();
+}
+
+void TForm1::AddDocumentTools()
+{
+    // The editor's own set of actions in a menu at the status line's right end (the page has the
+    // editor fill it between the bound buttons and the panel), in one line; the counts beside it.
+    auto *Tools = new QToolButton(StatusBar1);
+    Tools->setObjectName(QStringLiteral("DocumentToolsButton"));
+    Tools->setText(tr("Tools"));
+    Tools->setPopupMode(QToolButton::InstantPopup);
+    Tools->setAutoRaise(true);
+    auto *Menu = new QMenu(Tools);
+    Menu->addActions(FEditor->CreateActions());
+    Tools->setMenu(Menu);
+    auto *Counts = new QLabel(StatusBar1);
+    Counts->setObjectName(QStringLiteral("CountsLabel"));
+    StatusBar1->addPermanentWidget(Counts);
+    StatusBar1->addPermanentWidget(Tools);
+    connect(FEditor, &TZoHTMLEditor::countsChanged, Counts, [this, Counts] {
+        RunGuarded([&] {
+            const TDocumentCounts Now = FEditor->Counts();
+            QString Text = tr("%1 words, %2 characters").arg(Now.Words).arg(Now.Characters);
+            if (Now.SelectionCharacters > 0)
+                Text += tr(" (selected: %1 words, %2 characters)").arg(Now.SelectionWords).arg(Now.SelectionCharacters);
+            Counts->setText(Text);
+        });
+    });
 }
 
 void TForm1::SetToolEnabled(QWidget *AButton, bool AEnabled)

@@ -57,6 +57,8 @@ protected:
 
 private:
     void ConnectToolButtons();
+    // The editor's ready actions (zoom, direction, rule, PDF, ...) and its counts.
+    void AddDocumentTools();
     // Fills ImageList1 and gives every tool-bar button the glyph its ImageIndex names.
     void LoadGlyphs();
     // Runs AHandler(ASender) whenever AButton is clicked.

@@ -3,6 +3,8 @@
 // set of actions, through real keys and clicks and on pages of the Debian Reference.
 #include "TestSupport.h"
 
+#include "app/frmMain.h"
+
 #include "editor/DocumentTools.h"
 #include "editor/ZoHTMLEditor.h"
 #include "engine/EngineErrors.h"
@@ -11,6 +13,8 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QLabel>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -138,6 +142,7 @@ private slots:
     void exportToPdfRefused();
     void actions_data() { kinds(); }
     void actions();
+    void demoOffersTheTools();
 
 private:
     void kinds()
@@ -496,6 +501,26 @@ void TDocumentToolsTest::actions()
     QVERIFY2(BodyHTML(Fixture.Browser()).contains(QRegularExpression(QStringLiteral("<(b|strong)>plain"))),
              qPrintable(BodyHTML(Fixture.Browser())));
     QVERIFY(CapturedErrors().isEmpty());
+}
+
+void TDocumentToolsTest::demoOffersTheTools()
+{
+    TForm1 Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    TZoHTMLEditor *Editor = Form.Editor();
+    QVERIFY(WaitForDocument(Editor->HTMLEditor()));
+    auto *Tools = Form.findChild<QToolButton *>(QStringLiteral("DocumentToolsButton"));
+    QVERIFY(Tools && Tools->menu());
+    QCOMPARE(Tools->menu()->actions(), Editor->CreateActions());
+    auto *Counts = Form.findChild<QLabel *>(QStringLiteral("CountsLabel"));
+    QVERIFY(Counts);
+    Editor->Edit(QStringLiteral("<p>three small words</p>"), true);
+    QTRY_VERIFY_WITH_TIMEOUT(Counts->text().startsWith(QStringLiteral("3 words, 15 characters")), 10000);
+    QWidget *Keys = FocusForTyping(Editor->HTMLEditor());
+    QVERIFY(Keys);
+    QTest::keyClick(Keys, Qt::Key_Plus, Qt::ControlModifier);
+    QTRY_COMPARE(Editor->ZoomFactor(), 1.1);
 }
 
 QTEST_MAIN(TDocumentToolsTest)
