@@ -56,61 +56,46 @@
     };
   }
 
-  // Counts the body's text, or only what ARange holds.
+  // The node after ANode's subtree in document order, inside ARoot; null at the end. AEach is
+  // told of every element left on the way up.
+  function following(node, root, each) {
+    for (let n = node; n && n !== root; n = n.parentNode) {
+      if (n !== node && each) each(n);
+      if (n.nextSibling) return n.nextSibling;
+    }
+    return null;
+  }
+  // Counts the body's text, or only what ARange holds, in one walk of the nodes themselves (a
+  // walk that asks the range where each node lies would take time that grows with the square of
+  // a long body's children).
   function count(range) {
     const root = document.body;
     const c = counter();
     if (!root || (range && range.collapsed)) return c.result();
-    const walker = document.createTreeWalker(root, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, {
-      acceptNode: (n) => (n.nodeType === 1 && NO_TEXT.has(n.tagName) ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT),
-    });
-    const blockOf = new Map();
-    const blockAround = (element) => {
-      let block = blockOf.get(element);
-      if (block === undefined) {
-        block = element;
-        while (block !== root && block.parentElement && !BLOCK_TAGS.has(block.tagName)) block = block.parentElement;
-        blockOf.set(element, block);
-      }
-      return block;
-    };
-    let n = root;
+    let n = root.firstChild, stop = null;
     let sc = null, so = 0, ec = null, eo = 0;
     if (range) {
       sc = range.startContainer; so = range.startOffset; ec = range.endContainer; eo = range.endOffset;
-      if (sc.nodeType === 3) {
-        n = sc;
-      } else {
-        n = sc.childNodes[so] || null;
-        if (!n) { walker.currentNode = sc; n = walker.nextSibling() || nextAfter(walker, sc); }
-      }
-      if (!n || !root.contains(n)) return c.result();
-      walker.currentNode = n;
-      if (n.nodeType === 1 && NO_TEXT.has(n.tagName)) n = walker.nextNode();
+      n = sc.nodeType === 1 ? sc.childNodes[so] || following(sc, root) : sc;
+      stop = ec.nodeType === 1 ? ec.childNodes[eo] || following(ec, root) : following(ec, root);
+      if (!root.contains(sc)) return c.result();
     }
-    let lastBlock = null;
-    for (; n; n = walker.nextNode()) {
-      if (range && n !== sc && range.comparePoint(n, 0) > 0) break;
-      if (n.nodeType === 1) {
-        if (BREAKS.has(n.tagName) || BLOCK_TAGS.has(n.tagName)) c.end();
-        continue;
+    // A block ends a word where it starts and where it ends.
+    const leave = (element) => { if (BLOCK_TAGS.has(element.tagName)) c.end(); };
+    while (n && n !== stop) {
+      if (n.nodeType === 3) {
+        const data = n.data;
+        c.text(data, n === sc ? so : 0, n === ec ? Math.min(eo, data.length) : data.length);
+      } else if (n.nodeType === 1) {
+        const tag = n.tagName;
+        if (BREAKS.has(tag) || BLOCK_TAGS.has(tag)) c.end();
+        if (!NO_TEXT.has(tag) && n.firstChild) { n = n.firstChild; continue; }
+        if (BLOCK_TAGS.has(tag)) c.end();
       }
-      const block = blockAround(n.parentElement);
-      if (block !== lastBlock) { c.end(); lastBlock = block; }
-      const data = n.data;
-      c.text(data, n === sc ? so : 0, n === ec ? Math.min(eo, data.length) : data.length);
+      n = following(n, root, leave);
     }
     return c.result();
   }
-  function nextAfter(walker, node) {
-    for (let p = node; p && p !== document.body; p = p.parentNode) {
-      walker.currentNode = p;
-      const next = walker.nextSibling();
-      if (next) return next;
-    }
-    return null;
-  }
-
   // The whole document's counts are kept while its body and content version stay: a move of the
   // selection asks again only for the selection's.
   let kept = null;
