@@ -47,6 +47,10 @@ TDocumentTools::TDocumentTools(const TEditorActionTarget &ATarget)
     }
     FTarget.ZoomActions = {FZoomActions[0], FZoomActions[1], FZoomActions[2]};
 
+    // The editors carry the same signals.
+    connect(this, SIGNAL(countsChanged()), FTarget.Editor, SIGNAL(countsChanged()));
+    connect(this, SIGNAL(zoomFactorChanged(double)), FTarget.Editor, SIGNAL(zoomFactorChanged(double)));
+
     FCountTimer.setSingleShot(true);
     // A count in the background that fails (the document goes while it waits) is dropped: the
     // next change counts again.
@@ -66,11 +70,6 @@ IHTMLDocument2Ptr TDocumentTools::Document() const
 {
     const IInterfacePtr Document = FTarget.Browser->Document();
     return Document ? Supports<IHTMLDocument2>(Document) : nullptr;
-}
-
-TEngineBackend &TDocumentTools::Engine() const
-{
-    return dynamic_cast<TEngineBackend &>(*FTarget.Browser->DefaultInterface());
 }
 
 // ---- Counts ----
@@ -106,7 +105,7 @@ TDocumentCounts TDocumentTools::CountNow()
     FCountsWanted = true;
     QElapsedTimer Cost;
     Cost.start();
-    const TDocumentCounts Counts = Engine().DocumentCounts();
+    const TDocumentCounts Counts = FTarget.Browser->DocumentControl().DocumentCounts();
     FCountCost = Cost.elapsed();
     if (Counts != FCounts) {
         FCounts = Counts;
@@ -122,7 +121,7 @@ void TDocumentTools::SetZoomFactor(double AFactor)
     const double Factor = qBound(MinimumZoom, std::isfinite(AFactor) ? AFactor : 1.0, MaximumZoom);
     if (qFuzzyCompare(Factor, FZoomFactor))
         return;
-    Engine().SetZoomFactor(Factor);
+    FTarget.Browser->DocumentControl().SetZoomFactor(Factor);
     FZoomFactor = Factor;
     emit zoomFactorChanged(Factor);
 }
@@ -169,7 +168,7 @@ void TDocumentTools::InsertHorizontalRule()
 
 void TDocumentTools::ExportToPdf(const QString &AFileName)
 {
-    Engine().PrintToPdf(AFileName);
+    FTarget.Browser->DocumentControl().PrintToPdf(AFileName);
 }
 
 void TDocumentTools::ExportToPdfWithDialog()

@@ -13,7 +13,6 @@
 #include <QTimer>
 
 class QAction;
-class TEngineBackend;
 class TWebBrowser;
 
 // Owned by its editor (ATarget.Editor), over the editor's browser. The zoom keys (Ctrl+plus,
@@ -68,8 +67,6 @@ signals:
 private:
     void ScheduleCount();
     IHTMLDocument2Ptr Document() const;
-    // The engine's document operations.
-    TEngineBackend &Engine() const;
 
     TEditorActionTarget FTarget;
     double FZoomFactor = 1.0;

@@ -132,6 +132,12 @@ TEditorActions::TEditorActions(const TEditorActionTarget &ATarget)
     TWebBrowser *Browser = FTarget.Browser;
     for (auto Signal : {&TWebBrowser::selectionChanged, &TWebBrowser::contentsChanged, &TWebBrowser::commandStateChanged})
         connect(Browser, Signal, this, &TEditorActions::RefreshSoon);
+    // The states come with the page's report of the change, read at once while they are known
+    // without asking the page again; outside editing the reports carry none.
+    connect(Browser, &TWebBrowser::commandStateChanged, this, [this] {
+        if (FEditing)
+            RunGuarded([this] { RefreshStates(); });
+    });
     connect(Browser, &TWebBrowser::loadFinished, this, &TEditorActions::RefreshSoon);
     connect(Browser, &TWebBrowser::undoAvailable, this, &TEditorActions::RefreshSoon);
     connect(Browser, &TWebBrowser::redoAvailable, this, &TEditorActions::RefreshSoon);
@@ -154,7 +160,7 @@ void TEditorActions::Refresh()
 {
     TWebBrowser *Browser = FTarget.Browser;
     const bool HasDocument = Browser->Document() != nullptr;
-    const bool Editing = HasDocument && FTarget.Editing();
+    const bool Editing = FEditing = HasDocument && FTarget.Editing();
     const bool Selected = HasDocument && Browser->SelectionLength() > 0;
     for (const TActionRow &Row : Rows) {
         bool Enabled = HasDocument;

@@ -72,4 +72,5 @@ private:
     // The availability asks the page about the selection and the mode: it is read once the
     // user's input pauses, never on every key.
     QTimer FRefreshTimer;
+    bool FEditing = false; // as the last refresh found it
 };

@@ -2,6 +2,7 @@
 // commands (TZoHTMLEditorCommand, HTMLEditorCommands).
 #pragma once
 
+#include "editor/DocumentTools.h"
 #include "editor/StringList.h"
 #include "editor/ZoHTMLEditorCommand.h"
 #include "engine/EngineBackend.h"
@@ -20,7 +21,6 @@ class QAction;
 class QPlainTextEdit;
 class QStackedLayout;
 class TReplaceDialog;
-class TDocumentTools;
 class QIODevice;
 class QMetaMethod;
 class TWebBrowser;
@@ -254,7 +254,7 @@ public:
     // Asks for the rows, the columns and a header row in a small dialog, then inserts the table;
     // false when the dialog was cancelled or there is no document.
     bool InsertTableWithDialog();
-    // Changes the table at the selection (see TWebBrowser::EditTable); false without a document,
+    // Changes the table at the selection (see IDocumentControl::EditTable); false without a document,
     // outside a table, or with nothing to merge or split.
     bool EditTable(TTableEdit AEdit);
     // With a picture selected, shows its properties (address, alternative text, size with the
@@ -317,21 +317,21 @@ public:
     // The word and character counts of the document and of the selection (see TDocumentCounts),
     // as last counted: once a program reads them or connects to countsChanged, they are counted
     // again after each change of the content or the selection, once the user pauses.
-    TDocumentCounts Counts();
+    TDocumentCounts Counts() { return FTools->Counts(); }
     // The zoom, kept within 0.25 and 5; Ctrl+plus (or Ctrl+=), Ctrl+minus and Ctrl+0 in the
     // control step it in, out and back to 1.
-    double ZoomFactor() const;
-    void SetZoomFactor(double AFactor);
+    double ZoomFactor() const { return FTools->ZoomFactor(); }
+    void SetZoomFactor(double AFactor) { FTools->SetZoomFactor(AFactor); }
     // The text direction of the selected paragraphs, as one undo step; nothing outside Edit.
-    void SetTextDirection(Qt::LayoutDirection ADirection);
+    void SetTextDirection(Qt::LayoutDirection ADirection) { FTools->SetTextDirection(ADirection); }
     // A horizontal rule in place of the selection, as one undo step.
-    void InsertHorizontalRule();
+    void InsertHorizontalRule() { FTools->InsertHorizontalRule(); }
     // Writes the document as a PDF file (A4). The file is replaced only once the PDF is whole; a
     // file that cannot be created raises EFCreateError before the engine starts.
-    void ExportToPdf(const QString &AFileName);
+    void ExportToPdf(const QString &AFileName) { FTools->ExportToPdf(AFileName); }
     // The control's ready set of actions for a tool bar or a menu (see TEditorActions for their
     // names, states and keys), owned by the control and made on the first call.
-    QList<QAction *> CreateActions();
+    QList<QAction *> CreateActions() { return FTools->CreateActions(); }
     // The tools themselves: zoom steps, the direction's state, the counts now.
     TDocumentTools *DocumentTools() const { return FTools; }
 
@@ -434,6 +434,9 @@ private:
     // LoadFromStream for a document read from AFileName (empty for none), which FileName then
     // names.
     void LoadDocument(QIODevice *AStream, const QString &AFileName);
+
+    // The browser's document operations, which the Qt-facing calls go to.
+    IDocumentControl &Control() const;
 
     TWebBrowser *FHTMLEditor = nullptr;
     TStringList *FCommandList = nullptr;

@@ -36,8 +36,6 @@ void TZoHTMLEditor::CreateTools()
         }
     };
     FTools = new TDocumentTools(Target);
-    connect(FTools, &TDocumentTools::countsChanged, this, &TZoHTMLEditor::countsChanged);
-    connect(FTools, &TDocumentTools::zoomFactorChanged, this, &TZoHTMLEditor::zoomFactorChanged);
 }
 
 void TZoHTMLEditor::connectNotify(const QMetaMethod &ASignal)
@@ -47,11 +45,3 @@ void TZoHTMLEditor::connectNotify(const QMetaMethod &ASignal)
         FTools->WantCounts();
     QWidget::connectNotify(ASignal);
 }
-
-TDocumentCounts TZoHTMLEditor::Counts() { return FTools->Counts(); }
-double TZoHTMLEditor::ZoomFactor() const { return FTools->ZoomFactor(); }
-void TZoHTMLEditor::SetZoomFactor(double AFactor) { FTools->SetZoomFactor(AFactor); }
-void TZoHTMLEditor::SetTextDirection(Qt::LayoutDirection ADirection) { FTools->SetTextDirection(ADirection); }
-void TZoHTMLEditor::InsertHorizontalRule() { FTools->InsertHorizontalRule(); }
-void TZoHTMLEditor::ExportToPdf(const QString &AFileName) { FTools->ExportToPdf(AFileName); }
-QList<QAction *> TZoHTMLEditor::CreateActions() { return FTools->CreateActions(); }

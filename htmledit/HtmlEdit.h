@@ -1,6 +1,7 @@
 // THtmlEdit: the self-contained WYSIWYG document editor component, and its event types.
 #pragma once
 
+#include "editor/DocumentTools.h"
 #include "engine/FileRead.h"
 #include "engine/WebBrowser.h"
 #include "htmledit/EditCommander.h"
@@ -15,7 +16,6 @@
 
 class QAction;
 class QClipboard;
-class TDocumentTools;
 class QIODevice;
 
 // The handler type of THtmlEdit::OnPaste.
@@ -190,25 +190,15 @@ public:
 
     // ---- The document's tools (HtmlEditTools.cpp, editor/DocumentTools.h) ----
 
-    // The word and character counts of the document and of the selection (see TDocumentCounts),
-    // as last counted: once a program reads them or connects to countsChanged, they are counted
-    // again after each change of the content or the selection, once the user pauses.
-    TDocumentCounts Counts();
-    // The zoom, kept within 0.25 and 5; Ctrl+plus (or Ctrl+=), Ctrl+minus and Ctrl+0 in the
-    // component step it in, out and back to 1.
-    double ZoomFactor() const;
-    void SetZoomFactor(double AFactor);
-    // The text direction of the selected paragraphs, as one undo step; nothing while ReadOnly.
-    void SetTextDirection(Qt::LayoutDirection ADirection);
-    // A horizontal rule in place of the selection, as one undo step.
-    void InsertHorizontalRule();
-    // Writes the document as a PDF file (A4). The file is replaced only once the PDF is whole; a
-    // file that cannot be created raises EFCreateError before the engine starts.
-    void ExportToPdf(const QString &AFileName);
-    // The component's ready set of actions for a tool bar or a menu (see TEditorActions for
-    // their names, states and keys), owned by the component and made on the first call.
-    QList<QAction *> CreateActions();
-    // The tools themselves: zoom steps, the direction's state, the counts now.
+    // As TZoHTMLEditor's: the counts, the zoom (the keys work in the component), the text
+    // direction (nothing while ReadOnly), the rule, the PDF export, the ready set of actions.
+    TDocumentCounts Counts() { return FTools->Counts(); }
+    double ZoomFactor() const { return FTools->ZoomFactor(); }
+    void SetZoomFactor(double AFactor) { FTools->SetZoomFactor(AFactor); }
+    void SetTextDirection(Qt::LayoutDirection ADirection) { FTools->SetTextDirection(ADirection); }
+    void InsertHorizontalRule() { FTools->InsertHorizontalRule(); }
+    void ExportToPdf(const QString &AFileName) { FTools->ExportToPdf(AFileName); }
+    QList<QAction *> CreateActions() { return FTools->CreateActions(); }
     TDocumentTools *DocumentTools() const { return FTools; }
 
 Q_SIGNALS:

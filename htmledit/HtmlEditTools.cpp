@@ -34,8 +34,6 @@ void THtmlEdit::CreateTools()
         }
     };
     FTools = new TDocumentTools(Target);
-    connect(FTools, &TDocumentTools::countsChanged, this, &THtmlEdit::countsChanged);
-    connect(FTools, &TDocumentTools::zoomFactorChanged, this, &THtmlEdit::zoomFactorChanged);
 }
 
 void THtmlEdit::connectNotify(const QMetaMethod &ASignal)
@@ -45,11 +43,3 @@ void THtmlEdit::connectNotify(const QMetaMethod &ASignal)
         FTools->WantCounts();
     TWebBrowser::connectNotify(ASignal);
 }
-
-TDocumentCounts THtmlEdit::Counts() { return FTools->Counts(); }
-double THtmlEdit::ZoomFactor() const { return FTools->ZoomFactor(); }
-void THtmlEdit::SetZoomFactor(double AFactor) { FTools->SetZoomFactor(AFactor); }
-void THtmlEdit::SetTextDirection(Qt::LayoutDirection ADirection) { FTools->SetTextDirection(ADirection); }
-void THtmlEdit::InsertHorizontalRule() { FTools->InsertHorizontalRule(); }
-void THtmlEdit::ExportToPdf(const QString &AFileName) { FTools->ExportToPdf(AFileName); }
-QList<QAction *> THtmlEdit::CreateActions() { return FTools->CreateActions(); }

@@ -26,7 +26,7 @@ using namespace TestSupport;
 
 namespace {
 
-const QString PagesDir = QStringLiteral("/usr/share/debian-reference");
+const QString RealPage = QStringLiteral("/usr/share/debian-reference/ch08.en.html");
 
 enum class TKind { ZoHTMLEditor, HtmlEdit };
 
@@ -220,12 +220,12 @@ void TDocumentToolsTest::countsFollowTyping()
 
 void TDocumentToolsTest::countsOfRealPage()
 {
-    const QString Page = PagesDir + QStringLiteral("/ch08.en.html");
-    if (!QFile::exists(Page))
-        QSKIP("the pages of debian-reference-en are missing: run scripts/install-deps.sh");
+    // A chapter of lists, tables and terminal examples.
     TFixture Fixture(TKind::ZoHTMLEditor);
+    if (!QFile::exists(RealPage))
+        QSKIP("the pages of debian-reference-en are missing: run scripts/install-deps.sh");
     QVERIFY(Fixture.Ready());
-    Fixture.LoadFile(Page);
+    Fixture.LoadFile(RealPage);
     const TDocumentCounts Expected = CountText(Evaluate(Fixture.Browser(), QStringLiteral("document.body.innerText")).toString());
     QVERIFY(Expected.Words > 1000);
     const TDocumentCounts Counts = Fixture.Editor->Counts();
@@ -368,12 +368,12 @@ void TDocumentToolsTest::direction()
 
 void TDocumentToolsTest::directionOfRealPage()
 {
-    const QString Page = PagesDir + QStringLiteral("/ch08.en.html");
-    if (!QFile::exists(Page))
-        QSKIP("the pages of debian-reference-en are missing: run scripts/install-deps.sh");
+    // A chapter of lists, tables and terminal examples.
     TFixture Fixture(TKind::ZoHTMLEditor);
+    if (!QFile::exists(RealPage))
+        QSKIP("the pages of debian-reference-en are missing: run scripts/install-deps.sh");
     QVERIFY(Fixture.Ready());
-    Fixture.LoadFile(Page);
+    Fixture.LoadFile(RealPage);
     const QString Before = BodyHTML(Fixture.Browser());
     const QString Text = Evaluate(Fixture.Browser(), QStringLiteral("document.body.textContent")).toString();
     Fixture.Editor->SelectAll();

@@ -28,15 +28,9 @@ TEngineBackendPtr CreateWebEngineBackend(QWidget *AHost)
 TWebEngineBackend::TWebEngineBackend(QWidget *AHost)
     : FOperations(std::make_shared<TDocumentOperations>(AHost))
 {
-    // The document's news are this backend's signals; the browser control connects to them.
-    TDocumentNews *News = &Transport().News();
-    connect(News, &TDocumentNews::Changed, this, [this] { emit CommandStateChanged(TWebBrowser::CSC_UPDATECOMMANDS, true); });
-    connect(News, &TDocumentNews::DocumentLoaded, this, &TEngineBackend::LoadFinished);
-    connect(News, &TDocumentNews::ModificationChanged, this, &TEngineBackend::ModificationChanged);
-    connect(News, &TDocumentNews::ContentsChanged, this, &TEngineBackend::ContentsChanged);
-    connect(News, &TDocumentNews::SelectionChanged, this, &TEngineBackend::SelectionChanged);
-    connect(News, &TDocumentNews::UndoAvailabilityChanged, this, &TEngineBackend::UndoAvailabilityChanged);
-    connect(News, &TDocumentNews::RedoAvailabilityChanged, this, &TEngineBackend::RedoAvailabilityChanged);
+    // The document's news are told through this backend's signals; the browser control connects
+    // to them.
+    Transport().News().AnnounceThrough(this);
     connect(&Transport(), &TPageTransport::LoadProgress, this, &TEngineBackend::LoadProgress);
     connect(this, &TEngineBackend::LoadFinished, this, &TWebEngineBackend::ApplyZoom);
 }
