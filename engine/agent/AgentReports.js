@@ -54,7 +54,8 @@
       return lastStates.text;
     let text;
     try {
-      text = ' ' + commandStates(COMMON_STATES).map((on) => (on ? '1' : '0')).join('');
+      text = ' ' + commandStates(COMMON_STATES).map((on) => (on ? '1' : '0')).join('') +
+        ' ' + JSON.stringify(agent.links.caretFormat());
     } catch (e) {
       lastStates = null;
       return '';
@@ -109,6 +110,7 @@
 
   // In design mode a click on a picture selects it as an object, as the old engine did.
   function onMouseDown(e) {
+    if (document.designMode === 'on' && e.button === 2) agent.links.onContextDown(e);
     if (document.designMode !== 'on' || e.button !== 0) return;
     const t = e.target;
     if (t && t.nodeType === 1 && (t.tagName === 'IMG' || t.tagName === 'HR')) {

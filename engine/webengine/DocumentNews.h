@@ -2,6 +2,7 @@
 // version, modified flag, undo and redo, command states) and the signals that announce it.
 #pragma once
 
+#include "engine/CaretFormat.h"
 #include "engine/EngineCommands.h"
 
 #include <QHash>
@@ -49,7 +50,14 @@ public:
     // The command states known for ACommand: what the newest report or answer told, until the
     // event loop next runs or anything reaches the page (ForgetStates).
     bool KnownState(TEngineCommand ACommand, bool &AState) const;
-    void ForgetStates() { FStates.clear(); }
+    void ForgetStates()
+    {
+        FStates.clear();
+        FCaretFormatFresh = false;
+    }
+    // The format at the caret as the newest report in design mode told it, under the same terms
+    // as KnownState.
+    bool KnownCaretFormat(TCaretFormat &AFormat) const;
     // Takes the states of a "queryCommandStates" answer and returns ACommand's; a report newer
     // than the answer that came while the call waited holds instead.
     bool TakeStatesAnswer(const QVariantMap &AAnswer, TEngineCommand ACommand);
@@ -77,6 +85,8 @@ signals:
     // state differs from the one told last.
     void UndoAvailabilityChanged(bool AAvailable);
     void RedoAvailabilityChanged(bool AAvailable);
+    // The format at the caret differs from the one told last; told after the others.
+    void CaretFormatChanged(const TCaretFormat &AFormat);
 
 private:
     // What a report or an answer tells of the document.
@@ -107,6 +117,10 @@ private:
     bool FUndoAnnounced = false;
     bool FRedoAnnounced = false;
     qint64 FStateFreshness = -1; // of the state taken last (see NoteDocumentState)
+    // The format at the caret as last reported, whether it still holds, and the one told last.
+    TCaretFormat FCaretFormat;
+    bool FCaretFormatFresh = false;
+    TCaretFormat FCaretFormatAnnounced;
     // What the next announcement tells besides Changed.
     struct TPendingNews
     {

@@ -38,6 +38,7 @@ TWebEngineBackend::TWebEngineBackend(QWidget *AHost)
     connect(News, &TDocumentNews::UndoAvailabilityChanged, this, &TEngineBackend::UndoAvailabilityChanged);
     connect(News, &TDocumentNews::RedoAvailabilityChanged, this, &TEngineBackend::RedoAvailabilityChanged);
     connect(&Transport(), &TPageTransport::LoadProgress, this, &TEngineBackend::LoadProgress);
+    ConnectFormatNews();
 }
 
 void TWebEngineBackend::KeepForCancel(bool AMarkup)

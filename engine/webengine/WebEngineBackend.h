@@ -3,11 +3,12 @@
 #pragma once
 
 #include "engine/EngineBackend.h"
+#include "engine/FormatControl.h"
 #include "engine/webengine/DocumentOperations.h"
 
 #include <memory>
 
-class TWebEngineBackend : public TEngineBackend
+class TWebEngineBackend : public TEngineBackend, public IFormatControl
 {
     Q_OBJECT
 public:
@@ -46,10 +47,18 @@ public:
     void ReturnToKept() override;
     void EndCancellable() override;
 
+    // IFormatControl (WebEngineFormat.cpp)
+    TCaretFormat CaretFormat() override;
+    bool LinkAtSelection(TLinkProperties &AProperties) override;
+    void SetLink(const TLinkProperties &AProperties) override;
+    bool RemoveLink() override;
+
     TDocumentOperations &Operations() { return *FOperations; }
     TPageTransport &Transport() { return FOperations->Transport(); }
 
 private:
+    // Hands the caret format's news and the context menu's link actions to IFormatControl's handlers.
+    void ConnectFormatNews();
     // A call about the selection: waits for a load on its way; raises without a document.
     QVariant SelectionCall(TAgentOp AOp, const QVariantList &AArgs = {});
     void PrintDocument(bool APreview);
