@@ -144,8 +144,9 @@ private Q_SLOTS:
         Load("<p>go <b>there</b> now</p>");
         QVERIFY(SelectText(Browser(), "there"));
         FEditor->SetLink({QStringLiteral("https://example.org/"), QString(), QStringLiteral("Example"), true});
-        QCOMPARE(Body(), QStringLiteral("<p>go <a href=\"https://example.org/\" title=\"Example\" target=\"_blank\" "
-                                        "rel=\"noopener noreferrer\"><b>there</b></a> now</p>"));
+        // The engine's link goes inside the bold; the formatting stays.
+        QCOMPARE(Body(), QStringLiteral("<p>go <b><a href=\"https://example.org/\" title=\"Example\" target=\"_blank\" "
+                                        "rel=\"noopener noreferrer\">there</a></b> now</p>"));
         QVERIFY(PlaceCaretAfter(Browser(), "th"));
         TLinkProperties Link;
         QVERIFY(FEditor->LinkAtSelection(Link));

@@ -144,12 +144,15 @@
     if (!range.collapsed && root.nodeType === 1)
       for (const a of root.querySelectorAll('a[href]')) if (range.intersectsNode(a)) links.add(a);
     if (links.size === 0) return false;
-    const points = { sc: range.startContainer, so: range.startOffset, ec: range.endContainer, eo: range.endOffset };
+    // Ends in text stay where they are; an end in a link itself follows its content out.
+    const sc = range.startContainer, ec = range.endContainer;
+    const first = links.has(sc) ? sc.firstChild : null, last = links.has(ec) ? ec.lastChild : null;
+    const points = { sc, so: range.startOffset, ec, eo: range.endOffset };
     journal.edit('unlink', () => {
       for (const link of links) link.replaceWith(...Array.from(link.childNodes));
       const back = document.createRange();
-      back.setStart(points.sc, points.so);
-      back.setEnd(points.ec, points.eo);
+      if (first) back.setStartBefore(first); else back.setStart(points.sc, points.so);
+      if (last) back.setEndAfter(last); else back.setEnd(points.ec, points.eo);
       selectRange(back);
     });
     return true;
