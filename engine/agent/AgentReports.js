@@ -16,7 +16,8 @@
   const COMMON_STATES = agent.config.states;
   // Every report has a number, and so has every answer of states: the C++ side receives reports
   // and answers on different channels, and keeps only states at least as new as the newest
-  // report it has seen. A report reads "state <number> <content version> <flags> [<states>]";
+  // report it has seen. A report reads "state <number> <content version> <flags> [<states>
+  // <format at the caret as JSON>]";
   // the flags are "m" when the document differs from its saved state ("-" otherwise), "s"
   // when the selection moved, "u" and "r" when the history has an edit to undo and one to redo.
   let reportNumber = 0;
