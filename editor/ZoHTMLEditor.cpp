@@ -105,12 +105,12 @@ TZoHTMLEditor::~TZoHTMLEditor()
 
 bool TZoHTMLEditor::IsUndoAvailable() const
 {
-    return HasDocument() && FHTMLEditor->IsUndoAvailable();
+    return HasDocument() && Control().UndoAvailable();
 }
 
 bool TZoHTMLEditor::IsRedoAvailable() const
 {
-    return HasDocument() && FHTMLEditor->IsRedoAvailable();
+    return HasDocument() && Control().RedoAvailable();
 }
 
 // ---- Document access and design mode ----

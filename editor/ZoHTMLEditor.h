@@ -253,7 +253,7 @@ public:
     // Asks for the rows, the columns and a header row in a small dialog, then inserts the table;
     // false when the dialog was cancelled or there is no document.
     bool InsertTableWithDialog();
-    // Changes the table at the selection (see TWebBrowser::EditTable); false without a document,
+    // Changes the table at the selection (see IDocumentControl::EditTable); false without a document,
     // outside a table, or with nothing to merge or split.
     bool EditTable(TTableEdit AEdit);
     // With a picture selected, shows its properties (address, alternative text, size with the
@@ -425,6 +425,9 @@ private:
     // LoadFromStream for a document read from AFileName (empty for none), which FileName then
     // names.
     void LoadDocument(QIODevice *AStream, const QString &AFileName);
+
+    // The browser's document operations, which the Qt-facing calls go to.
+    IDocumentControl &Control() const;
 
     TWebBrowser *FHTMLEditor = nullptr;
     TStringList *FCommandList = nullptr;

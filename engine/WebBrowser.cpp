@@ -104,69 +104,9 @@ TWebBrowser::~TWebBrowser()
         FBackend->disconnect(this);
 }
 
-void TWebBrowser::CancelLoad()
-{
-    FBackend->CancelLoad();
-}
-
-void TWebBrowser::KeepDocumentForCancel(bool AMarkup)
-{
-    FBackend->KeepForCancel(AMarkup);
-}
-
-bool TWebBrowser::LoadCancelPending() const
-{
-    return FBackend->CancelPending();
-}
-
-void TWebBrowser::ReturnToDocumentKeptForCancel()
-{
-    FBackend->ReturnToKept();
-}
-
-void TWebBrowser::EndCancellableLoad()
-{
-    FBackend->EndCancellable();
-}
-
-bool TWebBrowser::IsModified() const
-{
-    return FBackend->Modified();
-}
-
-void TWebBrowser::SetModified(bool AModified)
-{
-    FBackend->SetModified(AModified);
-}
-
-bool TWebBrowser::IsUndoAvailable() const
-{
-    return FBackend->UndoAvailable();
-}
-
-bool TWebBrowser::IsRedoAvailable() const
-{
-    return FBackend->RedoAvailable();
-}
-
-void TWebBrowser::EndWrittenLoad(bool AOk)
-{
-    FBackend->EndWrittenLoad(AOk);
-}
-
 void TWebBrowser::SetModifiedGuarded(bool AModified)
 {
     RunGuarded([&] { SetModified(AModified); });
-}
-
-bool TWebBrowser::FindText(const QString &AText, TFindFlags AFlags)
-{
-    return FBackend->FindText(AText, AFlags);
-}
-
-void TWebBrowser::SelectText(int AStart, int ALength)
-{
-    FBackend->SelectText(AStart, ALength);
 }
 
 int TWebBrowser::SelectionStart() const
@@ -181,36 +121,6 @@ int TWebBrowser::SelectionLength() const
     int Start = -1, Length = 0;
     FBackend->SelectionOffsets(Start, Length);
     return Length;
-}
-
-QString TWebBrowser::SelectedText() const
-{
-    return FBackend->SelectedText();
-}
-
-QString TWebBrowser::SelectedHTML() const
-{
-    return FBackend->SelectedHTML();
-}
-
-bool TWebBrowser::ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
-{
-    return FBackend->ReplaceText(AText, AReplacement, AFlags);
-}
-
-bool TWebBrowser::EditTable(TTableEdit AEdit)
-{
-    return FBackend->EditTable(AEdit);
-}
-
-bool TWebBrowser::SelectedPicture(TPictureProperties &AProperties) const
-{
-    return FBackend->SelectedPicture(AProperties);
-}
-
-bool TWebBrowser::SetPictureProperties(const TPictureProperties &AProperties)
-{
-    return FBackend->SetPictureProperties(AProperties);
 }
 
 void TWebBrowser::PasteAsPlainText()
@@ -246,21 +156,6 @@ QString TWebBrowser::UserDictionary()
 void TWebBrowser::SetUserDictionary(const QString &AFile)
 {
     GUserDictionary = AFile.isEmpty() ? QString() : QFileInfo(AFile).absoluteFilePath();
-}
-
-QString TWebBrowser::DocumentSource() const
-{
-    return FBackend->DocumentSource();
-}
-
-void TWebBrowser::SetDocumentSource(const QString &ASource)
-{
-    FBackend->SetDocumentSource(ASource);
-}
-
-int TWebBrowser::ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
-{
-    return FBackend->ReplaceAll(AText, AReplacement, AFlags);
 }
 
 void TWebBrowser::Navigate(const QString &AURL)

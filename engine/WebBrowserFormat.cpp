@@ -1,35 +1,28 @@
-// TWebBrowser's paragraph styles, links and format at the caret, over the engine's IFormatControl.
+// TWebBrowser's paragraph styles, links and format at the caret, over the engine's document control.
 #include "engine/WebBrowser.h"
 
 #include "engine/EngineCommands.h"
 #include "engine/EngineErrors.h"
 #include "engine/ExceptionGuard.h"
-#include "engine/FormatControl.h"
 #include "engine/LinkDialog.h"
 
 #include <QDesktopServices>
 #include <QMetaMethod>
 #include <QShortcut>
 
-IFormatControl *TWebBrowser::FormatControl() const
-{
-    return dynamic_cast<IFormatControl *>(FBackend.get());
-}
-
 void TWebBrowser::InstallFormatHandlers()
 {
-    if (IFormatControl *Control = FormatControl()) {
-        Control->OnCaretFormatChanged = [this](const TCaretFormat &AFormat) {
-            RunGuarded([&] { emit caretFormatChanged(AFormat); });
-        };
-        Control->OnLinkAction = [this](TLinkAction AAction, const QUrl &AUrl) {
+    TEngineBackend *Backend = FBackend.get();
+    connect(Backend, &TEngineBackend::CaretFormatChanged, this, &TWebBrowser::caretFormatChanged);
+    connect(Backend, &TEngineBackend::LinkActionRequested, this, [this](TLinkAction AAction, const QUrl &AUrl) {
+        RunGuarded([&] {
             switch (AAction) {
             case TLinkAction::Edit: EditLinkWithDialog(); break;
             case TLinkAction::Open: OpenLink(AUrl); break;
             case TLinkAction::Remove: RemoveLink(); break;
             }
-        };
-    }
+        });
+    });
     // The engine binds no Ctrl+K of its own; the shortcut reaches the control from the page.
     auto *LinkKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     LinkKey->setObjectName(QStringLiteral("linkShortcut"));
@@ -52,27 +45,23 @@ void TWebBrowser::SetBlockFormat(TBlockFormat AFormat)
 
 TCaretFormat TWebBrowser::CaretFormat() const
 {
-    IFormatControl *Control = FormatControl();
-    return Control ? Control->CaretFormat() : TCaretFormat();
+    return FBackend->CaretFormat();
 }
 
 bool TWebBrowser::LinkAtSelection(TLinkProperties &AProperties) const
 {
-    IFormatControl *Control = FormatControl();
-    return Control && Control->LinkAtSelection(AProperties);
+    return FBackend->LinkAtSelection(AProperties);
 }
 
 void TWebBrowser::SetLink(const TLinkProperties &AProperties)
 {
     LinkAddress::Check(AProperties.Address);
-    if (IFormatControl *Control = FormatControl())
-        Control->SetLink(AProperties);
+    FBackend->SetLink(AProperties);
 }
 
 bool TWebBrowser::RemoveLink()
 {
-    IFormatControl *Control = FormatControl();
-    return Control && Control->RemoveLink();
+    return FBackend->RemoveLink();
 }
 
 bool TWebBrowser::EditLinkWithDialog()

@@ -3,6 +3,7 @@
 
 #include "engine/EngineErrors.h"
 #include "engine/ExceptionGuard.h"
+#include "engine/WebBrowser.h"
 #include "engine/webengine/AgentChannel.h"
 
 #include <QJsonArray>
@@ -188,6 +189,11 @@ void TDocumentNews::ReportChange()
     });
 }
 
+void TDocumentNews::AnnounceThrough(TEngineBackend *ABackend)
+{
+    FBackend = ABackend;
+}
+
 void TDocumentNews::AnnounceNow()
 {
     if (FChannel.Waiting() || TAgentChannel::CallsWaiting())
@@ -202,27 +208,32 @@ void TDocumentNews::Announce()
     // to the application's display, and the rest of the news is still told.
     const TPendingNews News = FNews;
     FNews = TPendingNews();
+    // A handler may end the backend (its browser control goes): the rest is then told to nobody.
+    const auto Tell = [this](auto ASignal, auto... AArgs) {
+        if (FBackend)
+            RunGuarded([&] { (FBackend->*ASignal)(AArgs...); });
+    };
     if (News.Loaded)
-        RunGuarded([&] { emit DocumentLoaded(News.LoadOk); });
+        Tell(&TEngineBackend::LoadFinished, News.LoadOk);
     if (News.Modification)
-        RunGuarded([&] { emit ModificationChanged(FModified); });
+        Tell(&TEngineBackend::ModificationChanged, FModified);
     if (News.Contents)
-        RunGuarded([&] { emit ContentsChanged(); });
+        Tell(&TEngineBackend::ContentsChanged);
     if (News.Selection)
-        RunGuarded([&] { emit SelectionChanged(); });
+        Tell(&TEngineBackend::SelectionChanged);
     // Told when they differ from what was told last: a history that went and came back between
     // two announcements tells nothing.
     if (FUndoAvailable != FUndoAnnounced) {
         FUndoAnnounced = FUndoAvailable;
-        RunGuarded([&] { emit UndoAvailabilityChanged(FUndoAvailable); });
+        Tell(&TEngineBackend::UndoAvailabilityChanged, FUndoAvailable);
     }
     if (FRedoAvailable != FRedoAnnounced) {
         FRedoAnnounced = FRedoAvailable;
-        RunGuarded([&] { emit RedoAvailabilityChanged(FRedoAvailable); });
+        Tell(&TEngineBackend::RedoAvailabilityChanged, FRedoAvailable);
     }
     if (FCaretFormat != FCaretFormatAnnounced) {
         FCaretFormatAnnounced = FCaretFormat;
-        RunGuarded([&] { emit CaretFormatChanged(FCaretFormat); });
+        Tell(&TEngineBackend::CaretFormatChanged, FCaretFormat);
     }
-    RunGuarded([&] { emit Changed(); });
+    Tell(&TEngineBackend::CommandStateChanged, int(TWebBrowser::CSC_UPDATECOMMANDS), true);
 }

@@ -1,5 +1,5 @@
 // The news of one page's document: what the agent's reports and answers tell of it (content
-// version, modified flag, undo and redo, command states) and the signals that announce it.
+// version, modified flag, undo and redo, command states), announced through the backend's signals.
 #pragma once
 
 #include "engine/CaretFormat.h"
@@ -7,10 +7,12 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringView>
 #include <QVariant>
 
 class TAgentChannel;
+class TEngineBackend;
 
 class TDocumentNews : public QObject
 {
@@ -70,23 +72,15 @@ public:
     void ReportChange();
     // Announces at once, unless a call waits (then as ReportChange).
     void AnnounceNow();
-
-signals:
-    // The selection, the content or the document may have changed: at most one per pass of the
-    // event loop, and never while a call waits for the page.
-    void Changed();
-    // Announced with Changed, in this order, when they apply: a load has ended, the modified
-    // flag has changed, the content has changed (a load is not a change), the selection moved.
-    void DocumentLoaded(bool AOk);
-    void ModificationChanged(bool AModified);
-    void ContentsChanged();
-    void SelectionChanged();
-    // The history's edit to undo or redo came or went; told after the others, only when the
-    // state differs from the one told last.
-    void UndoAvailabilityChanged(bool AAvailable);
-    void RedoAvailabilityChanged(bool AAvailable);
-    // The format at the caret differs from the one told last; told after the others.
-    void CaretFormatChanged(const TCaretFormat &AFormat);
+    // The backend whose signals announce the news (none: the news is kept, not told). An
+    // announcement tells, in this order and when they apply: a load has ended (LoadFinished),
+    // the modified flag has changed, the content has changed (a load is not a change), the
+    // selection moved; the history's edit to undo or redo came or went (only when the state
+    // differs from the one told last), the format at the caret (CaretFormatChanged, when it
+    // differs from the one told last); and last, in every one, that every command's state may
+    // have changed (CommandStateChanged). At most one per pass of the event loop, never while a
+    // call waits for the page.
+    void AnnounceThrough(TEngineBackend *ABackend);
 
 private:
     // What a report or an answer tells of the document.
@@ -104,6 +98,7 @@ private:
     void Announce();
 
     const TAgentChannel &FChannel;
+    QPointer<TEngineBackend> FBackend;
     bool FChangePending = false;
     bool FDirty = false;
     QHash<int, bool> FStates; // by TEngineCommand

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QPointer>
 #include <QStringDecoder>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -32,7 +33,28 @@ QString MimeCharsetFor(const QByteArray &ABytes)
 
 } // namespace
 
-TPageLoads::TPageLoads(QWebEngineView *AView, QWebEnginePage *APage) : FView(AView), FPage(APage) {}
+TPageLoads::TPageLoads(QWebEngineView *AView, QWebEnginePage *APage)
+    : FView(AView), FPage(APage)
+{
+    // A document in another renderer comes with a new widget for the keys: the view hides the old
+    // one, and the keyboard focus leaves it for the next widget in the chain (or none), sometimes
+    // after the load has ended and handed the focus back. The focus that leaves a key widget the
+    // view has just given up goes back to the view and so to its new key widget, unless something
+    // else has taken it meanwhile.
+    QObject::connect(qApp, &QApplication::focusChanged, FView, [View = FView](QWidget *AOld, QWidget *ANow) {
+        if (!AOld || AOld == View || !View->isAncestorOf(AOld) || (ANow && View->isAncestorOf(ANow)))
+            return;
+        QMetaObject::invokeMethod(
+            View,
+            [View, Old = QPointer<QWidget>(AOld), Now = QPointer<QWidget>(ANow), HadNow = ANow != nullptr] {
+                const bool Replaced = !Old || View->focusProxy() != Old;
+                const bool Untouched = QApplication::focusWidget() == Now.data() && (Now || !HadNow);
+                if (Replaced && Untouched && View->isVisible())
+                    View->setFocus(Qt::OtherFocusReason);
+            },
+            Qt::QueuedConnection);
+    });
+}
 
 TPageLoads::~TPageLoads()
 {

@@ -28,17 +28,11 @@ TEngineBackendPtr CreateWebEngineBackend(QWidget *AHost)
 TWebEngineBackend::TWebEngineBackend(QWidget *AHost)
     : FOperations(std::make_shared<TDocumentOperations>(AHost))
 {
-    // The document's news are this backend's signals; the browser control connects to them.
-    TDocumentNews *News = &Transport().News();
-    connect(News, &TDocumentNews::Changed, this, [this] { emit CommandStateChanged(TWebBrowser::CSC_UPDATECOMMANDS, true); });
-    connect(News, &TDocumentNews::DocumentLoaded, this, &TEngineBackend::LoadFinished);
-    connect(News, &TDocumentNews::ModificationChanged, this, &TEngineBackend::ModificationChanged);
-    connect(News, &TDocumentNews::ContentsChanged, this, &TEngineBackend::ContentsChanged);
-    connect(News, &TDocumentNews::SelectionChanged, this, &TEngineBackend::SelectionChanged);
-    connect(News, &TDocumentNews::UndoAvailabilityChanged, this, &TEngineBackend::UndoAvailabilityChanged);
-    connect(News, &TDocumentNews::RedoAvailabilityChanged, this, &TEngineBackend::RedoAvailabilityChanged);
+    // The document's news are told through this backend's signals; the browser control connects
+    // to them.
+    Transport().News().AnnounceThrough(this);
     connect(&Transport(), &TPageTransport::LoadProgress, this, &TEngineBackend::LoadProgress);
-    ConnectFormatNews();
+    connect(&Transport(), &TPageTransport::LinkActionRequested, this, &TEngineBackend::LinkActionRequested);
 }
 
 void TWebEngineBackend::KeepForCancel(bool AMarkup)
@@ -131,6 +125,39 @@ void TWebEngineBackend::SelectionOffsets(int &AStart, int &ALength)
     const QVariantMap Offsets = SelectionCall(TAgentOp::SelectionOffsets).toMap();
     AStart = Offsets.value(QStringLiteral("start")).toInt();
     ALength = Offsets.value(QStringLiteral("length")).toInt();
+}
+
+TCaretFormat TWebEngineBackend::CaretFormat()
+{
+    Transport().WaitForLoad();
+    if (!Transport().HasDocument())
+        return {};
+    return Transport().CaretFormat();
+}
+
+bool TWebEngineBackend::LinkAtSelection(TLinkProperties &AProperties)
+{
+    const QVariantMap Link = SelectionCall(TAgentOp::LinkAtSelection).toMap();
+    AProperties.Text = Link.value(QStringLiteral("text")).toString();
+    if (!Link.value(QStringLiteral("found")).toBool())
+        return false;
+    AProperties.Address = Link.value(QStringLiteral("href")).toString();
+    AProperties.Title = Link.value(QStringLiteral("title")).toString();
+    AProperties.NewWindow = Link.value(QStringLiteral("newWindow")).toBool();
+    return true;
+}
+
+void TWebEngineBackend::SetLink(const TLinkProperties &AProperties)
+{
+    SelectionCall(TAgentOp::SetLink, {AProperties.Address, AProperties.Text, AProperties.Title, AProperties.NewWindow});
+    Transport().ReportChangeNow();
+}
+
+bool TWebEngineBackend::RemoveLink()
+{
+    const bool Removed = SelectionCall(TAgentOp::RemoveLink).toBool();
+    Transport().ReportChangeNow();
+    return Removed;
 }
 
 QString TWebEngineBackend::SelectedText()

@@ -3,12 +3,11 @@
 #pragma once
 
 #include "engine/EngineBackend.h"
-#include "engine/FormatControl.h"
 #include "engine/webengine/DocumentOperations.h"
 
 #include <memory>
 
-class TWebEngineBackend : public TEngineBackend, public IFormatControl
+class TWebEngineBackend : public TEngineBackend
 {
     Q_OBJECT
 public:
@@ -47,7 +46,6 @@ public:
     void ReturnToKept() override;
     void EndCancellable() override;
 
-    // IFormatControl (WebEngineFormat.cpp)
     TCaretFormat CaretFormat() override;
     bool LinkAtSelection(TLinkProperties &AProperties) override;
     void SetLink(const TLinkProperties &AProperties) override;
@@ -57,8 +55,6 @@ public:
     TPageTransport &Transport() { return FOperations->Transport(); }
 
 private:
-    // Hands the caret format's news and the context menu's link actions to IFormatControl's handlers.
-    void ConnectFormatNews();
     // A call about the selection: waits for a load on its way; raises without a document.
     QVariant SelectionCall(TAgentOp AOp, const QVariantList &AArgs = {});
     void PrintDocument(bool APreview);
