@@ -7,6 +7,7 @@
 #include "editor/ZoHTMLEditor.h"
 #include "engine/EngineErrors.h"
 #include "engine/LinkDialog.h"
+#include "htmledit/HtmlEdit.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace TestSupport;
 
@@ -27,8 +29,19 @@ class TLinksAndStylesTest : public QObject
 
     std::unique_ptr<QWidget> FWindow;
     TZoHTMLEditor *FEditor = nullptr;
+    THtmlEdit *FHtmlEdit = nullptr;
+    TWebBrowser *FRowBrowser = nullptr; // the browser a row names; none: the editor control's
 
-    TWebBrowser *Browser() const { return FEditor->HTMLEditor(); }
+    TWebBrowser *Browser() const { return FRowBrowser ? FRowBrowser : FEditor->HTMLEditor(); }
+    // A row's editor: "zo" (the editor control) or "htmledit".
+    void UseEditor(const QString &AName) { FRowBrowser = AName == QLatin1String("htmledit") ? FHtmlEdit : nullptr; }
+    static void AddEditorRows()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addRow("zo") << "zo";
+        QTest::addRow("htmledit") << "htmledit";
+    }
+    void Undo() { Supports<IHTMLDocument2>(Browser()->Document())->execCommand(QStringLiteral("Undo"), false, QVariant()); }
     void Load(const QByteArray &ABody, int AThreshold = -1) { LoadDesignDocument(Browser(), ABody, AThreshold); }
     QString Body() const { return BodyHTML(Browser()); }
     // Sends a key to the page as the user types it.
@@ -46,7 +59,11 @@ private Q_SLOTS:
         CaptureErrors();
         FEditor = OpenEditorWindow(FWindow);
         QVERIFY(FEditor);
+        FHtmlEdit = new THtmlEdit(FWindow.get());
+        FWindow->layout()->addWidget(FHtmlEdit);
+        QVERIFY(WaitForDocument(FHtmlEdit));
     }
+    void init() { FRowBrowser = nullptr; }
 
     // ---- paragraph styles ----
 
@@ -83,16 +100,19 @@ private Q_SLOTS:
     }
     // A large selection takes the agent's own pass: every paragraph, a run in the body and one
     // in a list item, as one undo step.
+    void blockFormatOwnPass_data() { AddEditorRows(); }
     void blockFormatOwnPass()
     {
+        QFETCH(QString, editor);
+        UseEditor(editor);
         const QByteArray Source = "<p>one</p>loose <b>run</b><br><ul><li>item</li></ul><h3 class=\"k\">three</h3>";
         Load(Source, 0);
         QVERIFY(SelectBetween(Browser(), "*", ""));
         const QString Before = Body();
-        FEditor->SetBlockFormat(TBlockFormat::Heading2);
+        Browser()->SetBlockFormat(TBlockFormat::Heading2);
         QCOMPARE(Body(), QStringLiteral("<h2>one</h2><h2>loose <b>run</b></h2><ul><li><h2>item</h2></li></ul>"
                                         "<h2 class=\"k\">three</h2>"));
-        FEditor->Undo();
+        Undo();
         QCOMPARE(Body(), Before);
     }
 
@@ -121,14 +141,16 @@ private Q_SLOTS:
         QVERIFY(PlaceCaretAfter(Browser(), "re"));
         QTRY_COMPARE(FEditor->CaretFormat().FontName, QStringLiteral("Courier New"));
         QSignalSpy Changes(FEditor, &TZoHTMLEditor::caretFormatChanged);
+        // A report may still tell the old place first: the newest one counts.
+        const auto Newest = [&Changes] { return Changes.isEmpty() ? TCaretFormat() : Changes.last().first().value<TCaretFormat>(); };
         Key(Qt::Key_Down);
-        QTRY_VERIFY(!Changes.isEmpty());
+        QTRY_COMPARE(Newest().BlockFormat, TBlockFormat::Paragraph);
         const TCaretFormat Below = Changes.last().first().value<TCaretFormat>();
         QCOMPARE(Below.BlockFormat, TBlockFormat::Paragraph);
         QCOMPARE(Below.BackgroundColor, QColor(255, 255, 0));
         Changes.clear();
         Key(Qt::Key_Up);
-        QTRY_VERIFY(!Changes.isEmpty());
+        QTRY_COMPARE(Newest().BlockFormat, TBlockFormat::Heading2);
         const TCaretFormat Above = Changes.last().first().value<TCaretFormat>();
         QCOMPARE(Above.FontName, QStringLiteral("Courier New"));
         QCOMPARE(Above.FontSize, 5);
@@ -139,31 +161,47 @@ private Q_SLOTS:
 
     // ---- links ----
 
+    void setAndReadLink_data() { AddEditorRows(); }
     void setAndReadLink()
     {
+        QFETCH(QString, editor);
+        UseEditor(editor);
         Load("<p>go <b>there</b> now</p>");
         QVERIFY(SelectText(Browser(), "there"));
-        FEditor->SetLink({QStringLiteral("https://example.org/"), QString(), QStringLiteral("Example"), true});
+        Browser()->SetLink({QStringLiteral("https://example.org/"), QString(), QStringLiteral("Example"), true});
         // The engine's link goes inside the bold; the formatting stays.
         QCOMPARE(Body(), QStringLiteral("<p>go <b><a href=\"https://example.org/\" title=\"Example\" target=\"_blank\" "
                                         "rel=\"noopener noreferrer\">there</a></b> now</p>"));
         QVERIFY(PlaceCaretAfter(Browser(), "th"));
         TLinkProperties Link;
-        QVERIFY(FEditor->LinkAtSelection(Link));
+        QVERIFY(Browser()->LinkAtSelection(Link));
         QCOMPARE(Link.Address, QStringLiteral("https://example.org/"));
         QCOMPARE(Link.Text, QStringLiteral("there"));
         QCOMPARE(Link.Title, QStringLiteral("Example"));
         QVERIFY(Link.NewWindow);
         // At a caret outside a link, a new link with its text.
         QVERIFY(PlaceCaretAfter(Browser(), "now"));
-        QVERIFY(!FEditor->LinkAtSelection(Link));
-        FEditor->SetLink({QStringLiteral("mailto:a@b.c"), QStringLiteral(" mail"), QString(), false});
+        QVERIFY(!Browser()->LinkAtSelection(Link));
+        Browser()->SetLink({QStringLiteral("mailto:a@b.c"), QStringLiteral(" mail"), QString(), false});
         QVERIFY2(Body().endsWith(QStringLiteral("now<a href=\"mailto:a@b.c\"> mail</a></p>")), qPrintable(Body()));
-        QVERIFY(FEditor->RemoveLink());
-        FEditor->Undo();
-        FEditor->Undo();
-        FEditor->Undo();
+        QVERIFY(Browser()->RemoveLink());
+        Undo();
+        Undo();
+        Undo();
         QCOMPARE(Body(), QStringLiteral("<p>go <b>there</b> now</p>"));
+    }
+
+    // A caret inside an empty link: the link goes, and typing goes on where it was.
+    void removeEmptyLink()
+    {
+        Load("<p>ab<a href=\"https://a.example/\"></a>cd</p>");
+        QVERIFY(Evaluate(Browser(), QStringLiteral(
+            "(() => { const r = document.createRange(); r.setStart(document.querySelector('a'), 0);"
+            " getSelection().removeAllRanges(); getSelection().addRange(r); return true; })()")).toBool());
+        QVERIFY(FEditor->RemoveLink());
+        QCOMPARE(Body(), QStringLiteral("<p>abcd</p>"));
+        Key(Qt::Key_X);
+        QTRY_COMPARE(Body(), QStringLiteral("<p>abxcd</p>"));
     }
 
     void schemes_data()

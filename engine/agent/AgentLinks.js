@@ -148,11 +148,17 @@
     const sc = range.startContainer, ec = range.endContainer;
     const first = links.has(sc) ? sc.firstChild : null, last = links.has(ec) ? ec.lastChild : null;
     const points = { sc, so: range.startOffset, ec, eo: range.endOffset };
+    // An end in an empty link goes where the link was: a live range follows the removal there.
+    const live = range.cloneRange();
     journal.edit('unlink', () => {
       for (const link of links) link.replaceWith(...Array.from(link.childNodes));
       const back = document.createRange();
-      if (first) back.setStartBefore(first); else back.setStart(points.sc, points.so);
-      if (last) back.setEndAfter(last); else back.setEnd(points.ec, points.eo);
+      if (first) back.setStartBefore(first);
+      else if (links.has(sc)) back.setStart(live.startContainer, live.startOffset);
+      else back.setStart(points.sc, points.so);
+      if (last) back.setEndAfter(last);
+      else if (links.has(ec)) back.setEnd(live.endContainer, live.endOffset);
+      else back.setEnd(points.ec, points.eo);
       selectRange(back);
     });
     return true;

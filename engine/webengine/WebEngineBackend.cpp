@@ -32,7 +32,26 @@ TWebEngineBackend::TWebEngineBackend(QWidget *AHost)
     // to them.
     Transport().News().AnnounceThrough(this);
     connect(&Transport(), &TPageTransport::LoadProgress, this, &TEngineBackend::LoadProgress);
-    connect(&Transport(), &TPageTransport::LinkActionRequested, this, &TEngineBackend::LinkActionRequested);
+    connect(&Transport(), &TPageTransport::LinkActionRequested, this, [this](TLinkAction AAction, const QUrl &AUrl) {
+        RunGuarded([&] { emit LinkActionRequested(AAction, AAction == TLinkAction::Open ? OutsideAddress(AUrl) : AUrl); });
+    });
+}
+
+QUrl TWebEngineBackend::OutsideAddress(const QUrl &AResolved)
+{
+    if (AResolved.scheme() != TEngineProfile::SchemeName())
+        return AResolved;
+    // The engine resolved the link against the document's own address, which only this engine
+    // serves: below the loaded file's folder it is that file, else the link as written.
+    const QString File = TEngineProfile::LocalFileOf(AResolved);
+    if (!File.isEmpty()) {
+        QUrl Local = QUrl::fromLocalFile(File);
+        Local.setQuery(AResolved.query());
+        Local.setFragment(AResolved.fragment());
+        return Local;
+    }
+    TLinkProperties Link;
+    return LinkAtSelection(Link) ? QUrl(Link.Address) : AResolved;
 }
 
 void TWebEngineBackend::KeepForCancel(bool AMarkup)

@@ -55,6 +55,9 @@ public:
     TPageTransport &Transport() { return FOperations->Transport(); }
 
 private:
+    // The address that the context menu's "Open link" hands on for the link AResolved, resolved
+    // by the engine (the link is selected): one a program or the system's browser can open.
+    QUrl OutsideAddress(const QUrl &AResolved);
     // A call about the selection: waits for a load on its way; raises without a document.
     QVariant SelectionCall(TAgentOp AOp, const QVariantList &AArgs = {});
     void PrintDocument(bool APreview);
