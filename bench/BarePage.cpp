@@ -178,11 +178,6 @@ QWidget *TBarePage::KeyTarget() const
     return KeyTargetOf(FView);
 }
 
-qint64 TBarePage::RendererPid() const
-{
-    return FPage->renderProcessPid();
-}
-
 void TBarePage::Settle()
 {
     SettlePage(FPage);

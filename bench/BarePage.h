@@ -58,8 +58,7 @@ public:
     // Clicks into the top left corner of a shown page's document.
     static void ClickInto(QWidget *AView);
     QWidget *KeyTarget() const;
-    // The process id of the page's renderer, 0 when it has none.
-    qint64 RendererPid() const;
+    QWebEnginePage *Page() const { return FPage; }
 
 private:
     void Load(const QUrl &AURL);

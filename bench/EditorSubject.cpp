@@ -89,11 +89,6 @@ void TEditorSubject::SelectEverything()
     FEditor->SelectAll();
 }
 
-double TEditorSubject::Coverage(TSideCommand ACommand)
-{
-    return Evaluate(SideScripts::Coverage(ACommand)).toDouble();
-}
-
 void TEditorSubject::PrepareTyping()
 {
     FEditor->OnCommandChange = [this](QObject *) { ++FRefreshes; };

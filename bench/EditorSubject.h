@@ -35,7 +35,6 @@ public:
     bool SelectAllAndFormat(TSideCommand ACommand, int ADeadline) override;
     void SelectEverything() override;
     void RefreshState() override { RefreshCommandState(); }
-    double Coverage(TSideCommand ACommand) override;
     void PrepareTyping() override;
     bool TypeKey(int ATyped, int ADeadline) override;
 

@@ -77,11 +77,6 @@ void THtmlEditSubject::RefreshState()
         Document->queryCommandState(State);
 }
 
-double THtmlEditSubject::Coverage(TSideCommand ACommand)
-{
-    return Evaluate(SideScripts::Coverage(ACommand)).toDouble();
-}
-
 void THtmlEditSubject::PrepareTyping()
 {
     FHtmlEdit->OnCommandStateChange = [this](QObject *, int, bool) {

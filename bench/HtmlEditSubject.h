@@ -29,7 +29,6 @@ public:
     bool SelectAllAndFormat(TSideCommand ACommand, int ADeadline) override;
     void SelectEverything() override;
     void RefreshState() override;
-    double Coverage(TSideCommand ACommand) override;
     void PrepareTyping() override;
     bool TypeKey(int ATyped, int ADeadline) override;
 

@@ -44,11 +44,6 @@ void TRawEngineSubject::RefreshState()
     FPage->Evaluate(SideScripts::ReadStates());
 }
 
-double TRawEngineSubject::Coverage(TSideCommand ACommand)
-{
-    return FPage->Evaluate(SideScripts::Coverage(ACommand)).toDouble();
-}
-
 void TRawEngineSubject::Activate()
 {
     FPage->FocusView(false);
@@ -71,18 +66,7 @@ bool TRawEngineSubject::TypeKey(int ATyped, int ADeadline)
     return BenchTiming::WaitUntil([&] { return FPage->Evaluate(Poll).toBool(); }, ADeadline);
 }
 
-void TRawEngineSubject::Settle()
+QWebEnginePage *TRawEngineSubject::Page() const
 {
-    FPage->Settle();
-}
-
-qint64 TRawEngineSubject::RendererPid() const
-{
-    return FPage->RendererPid();
-}
-
-bool TRawEngineSubject::RunPageScript(const QString &AScript, QVariant *AValue)
-{
-    *AValue = FPage->Evaluate(AScript);
-    return true;
+    return FPage->Page();
 }

@@ -1,7 +1,7 @@
 // TRawEngineSubject: the bare engine (a shown QWebEnginePage in design mode) side by side.
 #pragma once
 
-#include "bench/SideSubject.h"
+#include "bench/PageSubject.h"
 
 #include <memory>
 
@@ -12,7 +12,7 @@ class TBarePage;
 // queryCommandState for the states, outerHTML to serialise. It has no layer of ours, so it
 // shows what the engine alone costs. Its calls are asynchronous: a formatting run that does not
 // answer within its deadline is abandoned.
-class TRawEngineSubject : public TSideSubject
+class TRawEngineSubject : public TPageSubject
 {
 public:
     TRawEngineSubject();
@@ -24,13 +24,12 @@ public:
     bool SelectAllAndFormat(TSideCommand ACommand, int ADeadline) override;
     void SelectEverything() override;
     void RefreshState() override;
-    double Coverage(TSideCommand ACommand) override;
     void PrepareTyping() override;
     bool TypeKey(int ATyped, int ADeadline) override;
-    void Settle() override;
     void Activate() override;
-    qint64 RendererPid() const override;
-    bool RunPageScript(const QString &AScript, QVariant *AValue) override;
+
+protected:
+    QWebEnginePage *Page() const override;
 
 private:
     std::unique_ptr<TBarePage> FPage;

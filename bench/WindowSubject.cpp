@@ -42,16 +42,6 @@ QWebEnginePage *TWindowSubject::Page() const
     return View->page();
 }
 
-QVariant TWindowSubject::Evaluate(const QString &AScript)
-{
-    return TBarePage::EvaluateOn(Page(), AScript);
-}
-
-void TWindowSubject::Settle()
-{
-    TBarePage::SettlePage(Page());
-}
-
 void TWindowSubject::Activate()
 {
     FWindow->activateWindow();
@@ -66,17 +56,6 @@ void TWindowSubject::FocusDocument()
     TBarePage::ClickInto(FBrowser->DocumentWindow());
     if (!Evaluate(SideScripts::CaretAtStart()).toBool())
         throw Exception(QStringLiteral("The control's document has no text to type into"));
-}
-
-qint64 TWindowSubject::RendererPid() const
-{
-    return Page()->renderProcessPid();
-}
-
-bool TWindowSubject::RunPageScript(const QString &AScript, QVariant *AValue)
-{
-    *AValue = Evaluate(AScript);
-    return true;
 }
 
 QWidget *TWindowSubject::KeyTarget() const

@@ -1,19 +1,15 @@
 // TWindowSubject: a browser-based control shown in a window, as the benchmark measures it.
 #pragma once
 
-#include "bench/SideSubject.h"
+#include "bench/PageSubject.h"
 
-#include <QString>
-#include <QVariant>
-
-class QWebEnginePage;
 class QWidget;
 class TWebBrowser;
 
 // A visible top-level window of a user's size around one control that shows an engine page.
 // The page is reached directly only to check results and to let rendering settle between
 // runs; what is measured are the control's own public operations (in the descendants).
-class TWindowSubject : public TSideSubject
+class TWindowSubject : public TPageSubject
 {
 public:
     TWindowSubject();
@@ -21,18 +17,10 @@ public:
     TWindowSubject(const TWindowSubject &) = delete;
     TWindowSubject &operator=(const TWindowSubject &) = delete;
 
-    // Runs AScript in the engine's isolated world of the control's page.
-    QVariant Evaluate(const QString &AScript);
-    // Forces layout and lets the window paint, so one run's rendering does not fall into the
-    // next run's time.
-    void Settle() override;
     // Activates the window and gives the engine's view and its document the keyboard focus.
     void Activate() override;
     // Activates, clicks into the document and puts the caret before its first character.
     void FocusDocument();
-    // The process id of the renderer behind the control's page.
-    qint64 RendererPid() const override;
-    bool RunPageScript(const QString &AScript, QVariant *AValue) override;
     // The widget that takes the document's key presses.
     QWidget *KeyTarget() const;
     // Runs the event loop until the document shows the ATyped characters 'x' before its
@@ -44,9 +32,9 @@ protected:
     // Puts AControl into the window and shows the window.
     void Show(QWidget *AControl, TWebBrowser *ABrowser);
     QWidget *Window() const { return FWindow; }
+    QWebEnginePage *Page() const override;
 
 private:
-    QWebEnginePage *Page() const;
 
     QWidget *FWindow = nullptr;
     TWebBrowser *FBrowser = nullptr;

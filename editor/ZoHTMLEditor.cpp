@@ -68,6 +68,7 @@ TZoHTMLEditor::TZoHTMLEditor(QWidget *AOwner)
     Layout->addLayout(FViews);
     setFocusProxy(FHTMLEditor);
     connect(FHTMLEditor, &TWebBrowser::contentsChanged, this, &TZoHTMLEditor::contentsChanged);
+    ConnectFormatSignals();
     connect(FHTMLEditor, &TWebBrowser::modificationChanged, this, &TZoHTMLEditor::modificationChanged);
     connect(FHTMLEditor, &TWebBrowser::selectionChanged, this, &TZoHTMLEditor::selectionChanged);
     connect(FHTMLEditor, &TWebBrowser::loadFinished, this, &TZoHTMLEditor::loadFinished);

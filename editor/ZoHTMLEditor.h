@@ -5,7 +5,9 @@
 #include "editor/DocumentTools.h"
 #include "editor/StringList.h"
 #include "editor/ZoHTMLEditorCommand.h"
+#include "engine/CaretFormat.h"
 #include "engine/EngineBackend.h"
+#include "engine/LinkAddress.h"
 #include "engine/FileRead.h"
 
 #include <QColor>
@@ -279,6 +281,18 @@ public:
     // The plain-text editor of the source view; null until it was first shown.
     QPlainTextEdit *SourceEditor() const { return FSourceEditor; }
 
+    // Paragraph styles, links and the format at the caret, as TWebBrowser offers them (see
+    // there); nothing, false or an empty format without a document (ZoHTMLEditorFormat.cpp).
+    void SetBlockFormat(TBlockFormat AFormat);
+    TBlockFormat BlockFormat() const;
+    TCaretFormat CaretFormat() const;
+    bool LinkAtSelection(TLinkProperties &AProperties) const;
+    // Raises EUnsafeLink for an address a link may not name.
+    void SetLink(const TLinkProperties &AProperties);
+    bool RemoveLink();
+    // The link dialog (Ctrl+K in the document does the same in design mode).
+    bool EditLinkWithDialog();
+
     // Published properties (failures raise; Qt's property system reads and writes them guarded).
 
     // The markup of the body's content, without the body's own tags, split into lines. The list
@@ -379,6 +393,11 @@ signals:
     // The counts (Counts) changed; the zoom (ZoomFactor) changed to AFactor.
     void countsChanged();
     void zoomFactorChanged(double AFactor);
+    // The format at the caret changed (see TWebBrowser::caretFormatChanged).
+    void caretFormatChanged(const TCaretFormat &AFormat);
+    // A link is to be opened (the context menu's "Open link"); with a receiver connected the
+    // system's browser is not started.
+    void linkOpenRequested(const QUrl &AUrl);
 
 protected:
     // Whether the browser holds a document now.
@@ -402,6 +421,8 @@ private Q_SLOTS:
 
 private:
     void RegisterDefaultCommands();
+    // Connects the browser's caret format and link signals to the control's.
+    void ConnectFormatSignals();
     void DoExecuteCommand(const QString &ACommand, bool AShowUI, const QVariant &AValue);
     void InternalOnActionExecute(QObject *Sender);
     void InternalOnBrowserCommandStateChange(QObject *ASender, int Command, bool Enable);

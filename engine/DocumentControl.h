@@ -2,7 +2,9 @@
 // interfaces, declared once; the engine implements it and TWebBrowser hands it out.
 #pragma once
 
+#include "engine/CaretFormat.h"
 #include "engine/DocumentCounts.h"
+#include "engine/LinkAddress.h"
 
 #include <QFlags>
 #include <QString>
@@ -29,7 +31,7 @@ enum class TTableEdit { InsertRowAbove, InsertRowBelow, InsertColumnLeft, Insert
                         MergeRight, Split, MergeDown };
 
 // The operations of the Qt-facing API on the current document: selecting, finding and replacing
-// text, the source, tables, pictures, the modified flag and undo states, and the calls of a
+// text, the source, tables, pictures, links, the format at the caret, the modified flag and undo states, and the calls of a
 // cancellable load. An editor reaches them through TWebBrowser::DocumentControl(); a new
 // operation is declared here and implemented by each engine (the real one, the recording fake).
 // The selection calls raise EOleException without a document.
@@ -81,6 +83,17 @@ public:
     // Gives the selected picture AProperties' address, alternative text and size as one
     // undoable edit; false when no picture is selected.
     virtual bool SetPictureProperties(const TPictureProperties &AProperties) = 0;
+    // The format at the selection's start (see TCaretFormat); empty without a document.
+    virtual TCaretFormat CaretFormat() = 0;
+    // The link the selection lies in or holds whole: true and its properties; false and
+    // AProperties.Text the selected text when there is none.
+    virtual bool LinkAtSelection(TLinkProperties &AProperties) = 0;
+    // Gives the link at the selection AProperties, or makes the selection (a caret: AProperties'
+    // text) a link, as one undoable edit. The address has been checked.
+    virtual void SetLink(const TLinkProperties &AProperties) = 0;
+    // Takes out the link at the selection and those the selection touches, their text kept, as
+    // one undoable edit; false when there is none.
+    virtual bool RemoveLink() = 0;
     // Puts AText in at the selection as text, as one undoable edit.
     virtual void InsertPlainText(const QString &AText) = 0;
     // Checks spelling in ALanguage from now on (all documents of the engine share the checker).

@@ -5,6 +5,7 @@
 #include "engine/EngineInterfaces.h"
 
 #include <QObject>
+#include <QUrl>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,10 @@ signals:
     // The engine's estimate (0 to 100) of a load's progress, from inside the wait for the load:
     // a handler may cancel the load, and must not otherwise call the engine.
     void LoadProgress(int AProgress);
+    // The format at the caret differs from the one told last.
+    void CaretFormatChanged(const TCaretFormat &AFormat);
+    // The document's context menu over the link AUrl asks for AAction.
+    void LinkActionRequested(TLinkAction AAction, const QUrl &AUrl);
 };
 using TEngineBackendPtr = std::shared_ptr<TEngineBackend>;
 using TEngineFactory = std::function<TEngineBackendPtr(QWidget *AHost)>;

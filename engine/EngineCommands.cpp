@@ -44,6 +44,8 @@ constexpr TEngineCommandInfo Table[] = {
     {C::CreateLink, "createlink", "CreateLink", "createLink", R::Page, V::Plain, D::Hyperlink, false, false},
     {C::InsertHorizontalRule, "InsertHorizontalRule", "", "insertHorizontalRule", R::Page, V::Text, D::None, false, false},
     {C::TableInsert, "tableInsert", "", "tableInsert", R::Page, V::Plain, D::None, false, false}, // not in this engine: does nothing
+    // Its value is a tag ("<h1>"); the block style at the caret comes with the reports' caret format.
+    {C::FormatBlock, "FormatBlock", "", "formatBlock", R::Page, V::Text, D::None, false, false},
 };
 
 static_assert(EngineCommands::InEnumerationOrder(Table), "the table's rows follow the enumeration");

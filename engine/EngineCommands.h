@@ -44,6 +44,7 @@ enum class TEngineCommand {
     CreateLink,
     InsertHorizontalRule,
     TableInsert,
+    FormatBlock,
 };
 
 // Where the backend sends a command.

@@ -94,6 +94,7 @@ TWebBrowser::TWebBrowser(QWidget *AOwner)
         Layout->addWidget(Window);
         setFocusProxy(Window);
     }
+    InstallFormatHandlers();
 }
 
 TWebBrowser::~TWebBrowser()

@@ -2,8 +2,11 @@
 // document through an engine backend (the real engine, or a recording fake in tests).
 #pragma once
 
+#include "engine/CaretFormat.h"
 #include "engine/EngineBackend.h"
+#include "engine/LinkAddress.h"
 
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 
@@ -146,6 +149,40 @@ public:
     // Sets OwnRendererSize (at least 0: 0 gives every load a renderer of its own).
     static void SetOwnRendererSize(qint64 ASize);
 
+    // ---- Paragraph styles, links and the format at the caret (WebBrowserFormat.cpp) ----
+
+    // Gives the selected paragraphs the style AFormat (the engine command "FormatBlock" with its
+    // tag, "<h1>" say) as one undo step; Other does nothing. Over a large selection the engine
+    // layer's own pass runs, as for the other block commands.
+    void SetBlockFormat(TBlockFormat AFormat);
+    // The style of the paragraph at the caret (CaretFormat().BlockFormat).
+    TBlockFormat BlockFormat() const { return CaretFormat().BlockFormat; }
+    // The format at the selection's start: font name, size, colours and paragraph style. In
+    // design mode every report of the page after a key, a click or a command carries it, so
+    // reading it after caretFormatChanged or commandStateChanged costs no call to the page.
+    // Empty without a document.
+    TCaretFormat CaretFormat() const;
+    // The link the selection lies in (or holds whole): true and its address, text, title and
+    // window; false without one, AProperties.Text then the selected text.
+    bool LinkAtSelection(TLinkProperties &AProperties) const;
+    // Gives the link at the selection AProperties; without one, makes the selected content a link
+    // (its formatting kept unless AProperties.Text replaces its text), or puts a new link showing
+    // AProperties.Text (else the address) at the caret. One undo step. An address whose scheme
+    // is not http, https, mailto or file (a relative one is fine) raises EUnsafeLink and changes
+    // nothing.
+    void SetLink(const TLinkProperties &AProperties);
+    // Takes out the link at the selection and every link the selection touches, their text
+    // kept, as one undo step; false when there is none.
+    bool RemoveLink();
+    // Shows the link dialog (address, text, title, new window), prefilled from the link at the
+    // selection, which also offers "Remove link"; applies what the user chose. False when it was
+    // cancelled or there is no document. Ctrl+K in the document opens it, in design mode.
+    bool EditLinkWithDialog();
+    // Opens AUrl outside the editor: linkOpenRequested when a receiver is connected, else the
+    // system's browser (QDesktopServices::openUrl). The editor never navigates to a link. The
+    // document's context menu over a link offers it.
+    void OpenLink(const QUrl &AUrl);
+
     // Makes browser controls created afterwards use AFactory's engine; null restores the real one.
     static void SetEngineFactory(TEngineFactory AFactory);
     // The class name of a window as the old platform named it: "Internet Explorer_Server" for
@@ -171,9 +208,16 @@ signals:
     // The engine's estimate of a running load's progress, 0 to 100. Emitted while the load holds
     // the window: a handler may call CancelLoad, and nothing else of the control.
     void loadProgress(int AProgress);
+    // The format at the caret changed (a key, a click, a command moved the caret or changed it).
+    void caretFormatChanged(const TCaretFormat &AFormat);
+    // OpenLink was asked to open AUrl; with a receiver connected, the system's browser is not
+    // started.
+    void linkOpenRequested(const QUrl &AUrl);
 
 private:
     void SetModifiedGuarded(bool AModified);
+    // The engine's format news and link actions, and Ctrl+K.
+    void InstallFormatHandlers();
 
     TEngineBackendPtr FBackend;
 };

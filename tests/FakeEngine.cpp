@@ -432,6 +432,17 @@ bool TFakeEngine::EditTable(TTableEdit) { Unsupported("editing tables"); }
 bool TFakeEngine::SelectedPicture(TPictureProperties &) { Unsupported("reading pictures"); }
 bool TFakeEngine::SetPictureProperties(const TPictureProperties &) { Unsupported("editing pictures"); }
 
+void TFakeEngine::SetLink(const TLinkProperties &AProperties)
+{
+    Record(QStringLiteral("SetLink"), {AProperties.Address, AProperties.Text, AProperties.Title, AProperties.NewWindow});
+}
+
+bool TFakeEngine::RemoveLink()
+{
+    Record(QStringLiteral("RemoveLink"));
+    return false;
+}
+
 void TFakeEngine::EndWrittenLoad(bool AOk)
 {
     RunGuarded([&] { emit LoadFinished(AOk); });

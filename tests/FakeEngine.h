@@ -80,6 +80,11 @@ public:
     bool SelectedPicture(TPictureProperties &AProperties) override;
     bool SetPictureProperties(const TPictureProperties &AProperties) override;
     void InsertPlainText(const QString &AText) override;
+    // No format at the caret and no link; SetLink and RemoveLink are recorded.
+    TCaretFormat CaretFormat() override { return {}; }
+    bool LinkAtSelection(TLinkProperties &) override { return false; }
+    void SetLink(const TLinkProperties &AProperties) override;
+    bool RemoveLink() override;
     void ApplySpellCheckLanguage(const QString &) override {}
     TDocumentCounts DocumentCounts() override;
     double ZoomFactor() override { return ZoomFactorValue; }

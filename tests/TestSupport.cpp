@@ -12,7 +12,6 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <cerrno>
 #include <cstring>
@@ -31,6 +30,17 @@ QString Json(const QString &AText)
 {
     return QString::fromUtf8(QJsonDocument(QJsonArray{AText}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
 }
+// Selects the first occurrence of AText inside the body, or (ACaretAfter) puts a collapsed caret
+// right after it; false when the body has no such text.
+bool SelectAtText(TWebBrowser *ABrowser, const QString &AText, bool ACaretAfter)
+{
+    return TestSupport::Evaluate(ABrowser, QStringLiteral(
+        "(function(t,after){const w=document.createTreeWalker(document.body,NodeFilter.SHOW_TEXT);"
+        "let n;while((n=w.nextNode())){const i=n.data.indexOf(t);if(i>=0){const r=document.createRange();"
+        "if(after){r.setStart(n,i+t.length);r.collapse(true);}else{r.setStart(n,i);r.setEnd(n,i+t.length);}"
+        "const s=getSelection();s.removeAllRanges();s.addRange(r);return true;}}"
+        "return false;})(%1,%2)").arg(Json(AText), ACaretAfter ? QStringLiteral("true") : QStringLiteral("false"))).toBool();
+}
 }
 
 // QTest::qWaitFor would sleep between single passes over the queued events, and the engine's
@@ -46,15 +56,16 @@ bool TestSupport::WaitUntil(const std::function<bool()> &ADone, int ATimeout)
     return true;
 }
 
+bool TestSupport::ShowWindow(QWidget *AWindow)
+{
+    AWindow->show();
+    return QTest::qWaitForWindowExposed(AWindow);
+}
+
 TZoHTMLEditor *TestSupport::OpenEditorWindow(std::unique_ptr<QWidget> &AWindow)
 {
-    AWindow = std::make_unique<QWidget>();
-    auto *Layout = new QVBoxLayout(AWindow.get());
-    auto *Editor = new TZoHTMLEditor(AWindow.get());
-    Layout->addWidget(Editor);
-    AWindow->resize(640, 480);
-    AWindow->show();
-    if (!QTest::qWaitForWindowExposed(AWindow.get()) || !WaitForDocument(Editor->HTMLEditor()))
+    auto *Editor = NewWindowWith<TZoHTMLEditor>(AWindow, {640, 480});
+    if (!ShowWindow(AWindow.get()) || !WaitForDocument(Editor->HTMLEditor()))
         return nullptr;
     return Editor;
 }
@@ -107,20 +118,12 @@ QString TestSupport::BodyHTML(TWebBrowser *ABrowser)
 
 bool TestSupport::SelectText(TWebBrowser *ABrowser, const QString &AText)
 {
-    return Evaluate(ABrowser, QStringLiteral(
-        "(function(t){const w=document.createTreeWalker(document.body,NodeFilter.SHOW_TEXT);"
-        "let n;while((n=w.nextNode())){const i=n.data.indexOf(t);if(i>=0){const r=document.createRange();"
-        "r.setStart(n,i);r.setEnd(n,i+t.length);const s=getSelection();s.removeAllRanges();s.addRange(r);return true;}}"
-        "return false;})(%1)").arg(Json(AText))).toBool();
+    return SelectAtText(ABrowser, AText, false);
 }
 
 bool TestSupport::PlaceCaretAfter(TWebBrowser *ABrowser, const QString &AText)
 {
-    return Evaluate(ABrowser, QStringLiteral(
-        "(function(t){const w=document.createTreeWalker(document.body,NodeFilter.SHOW_TEXT);"
-        "let n;while((n=w.nextNode())){const i=n.data.indexOf(t);if(i>=0){const r=document.createRange();"
-        "r.setStart(n,i+t.length);r.collapse(true);const s=getSelection();s.removeAllRanges();s.addRange(r);return true;}}"
-        "return false;})(%1)").arg(Json(AText))).toBool();
+    return SelectAtText(ABrowser, AText, true);
 }
 
 bool TestSupport::SelectNode(TWebBrowser *ABrowser, const QString &ASelector)
@@ -150,6 +153,18 @@ QString TestSupport::TempDir()
 {
     static QTemporaryDir Dir;
     return Dir.path();
+}
+
+bool TestSupport::WriteFile(const QString &APath, const QByteArray &ABytes)
+{
+    QFile File(APath);
+    return File.open(QIODevice::WriteOnly | QIODevice::Truncate) && File.write(ABytes) == ABytes.size();
+}
+
+QByteArray TestSupport::ReadFile(const QString &APath)
+{
+    QFile File(APath);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<missing>");
 }
 
 QByteArray TestSupport::Utf16LE(const QString &AText)
@@ -221,12 +236,17 @@ void TestSupport::SetFormatThreshold(TWebBrowser *ABrowser, int ACharacters)
     Evaluate(ABrowser, QStringLiteral("window.__zo.settings.formatThreshold = %1").arg(ACharacters));
 }
 
-void TestSupport::LoadDesignDocument(TWebBrowser *ABrowser, const QByteArray &ABody, int AThreshold)
+void TestSupport::LoadHTML(TWebBrowser *ABrowser, const QByteArray &AHTML)
 {
     QBuffer Buffer;
-    Buffer.setData("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>" + ABody + "</body></html>");
+    Buffer.setData(AHTML);
     Buffer.open(QIODevice::ReadOnly);
     Supports<IPersistStreamInit>(ABrowser->Document())->Load(&Buffer);
+}
+
+void TestSupport::LoadDesignDocument(TWebBrowser *ABrowser, const QByteArray &ABody, int AThreshold)
+{
+    LoadHTML(ABrowser, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>" + ABody + "</body></html>");
     Supports<IHTMLDocument2>(ABrowser->Document())->setDesignMode(QStringLiteral("On"));
     SetFormatThreshold(ABrowser, AThreshold);
 }

@@ -8,6 +8,8 @@
 #include <QVariant>
 
 #include <QSize>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -18,6 +20,20 @@ enum class TShow { Hidden, Shown };
 // document ready; shown (and exposed) when AShow says so. Null when the blank document does not
 // arrive in time.
 std::unique_ptr<TWebBrowser> OpenBrowser(QSize ASize, TShow AShow = TShow::Hidden);
+// A new window of ASize with one control of type TControl alone in a vertical layout, not shown
+// yet; AWindow takes the window.
+template <class TControl>
+TControl *NewWindowWith(std::unique_ptr<QWidget> &AWindow, QSize ASize)
+{
+    AWindow = std::make_unique<QWidget>();
+    auto *Layout = new QVBoxLayout(AWindow.get());
+    auto *Control = new TControl(AWindow.get());
+    Layout->addWidget(Control);
+    AWindow->resize(ASize);
+    return Control;
+}
+// Shows AWindow and waits until it is exposed; false when it is not in time.
+bool ShowWindow(QWidget *AWindow);
 // A shown 640 x 480 window with one TZoHTMLEditor in a vertical layout, its blank document ready.
 // AWindow takes the window; null when the window is not exposed or the document does not come
 // in time.
@@ -42,6 +58,8 @@ bool SelectNode(TWebBrowser *ABrowser, const QString &ASelector);
 // size, alignment, list and indentation. Two documents that read and look alike give the same
 // lines, however their markup differs.
 QString RenderSignature(TWebBrowser *ABrowser);
+// Loads AHTML as ABrowser's document through the document's stream persistence.
+void LoadHTML(TWebBrowser *ABrowser, const QByteArray &AHTML);
 // Loads ABody as the body of a standards-mode UTF-8 document, switches design mode on and sets
 // the formatting threshold (see SetFormatThreshold) of the new document.
 void LoadDesignDocument(TWebBrowser *ABrowser, const QByteArray &ABody, int AThreshold);
@@ -59,6 +77,10 @@ QStringList &CapturedErrors();
 void CaptureErrors();
 // A directory for the test's files that is removed when the process ends.
 QString TempDir();
+// Writes ABytes into the file APath, replacing what it held; false when it cannot be written whole.
+bool WriteFile(const QString &APath, const QByteArray &ABytes);
+// The bytes of the file APath, or "<missing>" when it cannot be read, which no expected content is.
+QByteArray ReadFile(const QString &APath);
 // Whether ZO_FULL_CHECKS=1 asks for the long checks in full (every seed, every page, every size);
 // the default run takes a set that still covers each structure and command.
 bool FullChecks();

@@ -29,13 +29,7 @@ private:
     std::unique_ptr<TWebBrowser> FBrowser;
 
     IHTMLDocument2Ptr Doc() { return Supports<IHTMLDocument2>(FBrowser->Document()); }
-    void LoadBytes(const QByteArray &ABytes)
-    {
-        QBuffer Buffer;
-        Buffer.setData(ABytes);
-        Buffer.open(QIODevice::ReadOnly);
-        Supports<IPersistStreamInit>(FBrowser->Document())->Load(&Buffer);
-    }
+    void LoadBytes(const QByteArray &ABytes) { LoadHTML(FBrowser.get(), ABytes); }
     QByteArray SaveBytes()
     {
         QBuffer Buffer;
@@ -120,10 +114,7 @@ private slots:
         TWebBrowser Browser;
         Browser.Navigate(QStringLiteral("about:blank"));
         QVERIFY(Browser.ReadyState() >= READYSTATE_INTERACTIVE);
-        QBuffer Buffer;
-        Buffer.setData("<html><body><p>loaded over a pending blank page</p></body></html>");
-        Buffer.open(QIODevice::ReadOnly);
-        Supports<IPersistStreamInit>(Browser.Document())->Load(&Buffer);
+        LoadHTML(&Browser, "<html><body><p>loaded over a pending blank page</p></body></html>");
         QCOMPARE(Supports<IHTMLDocument2>(Browser.Document())->body()->innerText(), QStringLiteral("loaded over a pending blank page"));
     }
 

@@ -6,7 +6,6 @@
 #include "engine/WebBrowser.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -43,10 +42,7 @@ private:
     IHTMLDocument2Ptr Doc() { return Supports<IHTMLDocument2>(FBrowser->Document()); }
     void Load(const QByteArray &AHTML)
     {
-        QBuffer Buffer;
-        Buffer.setData(AHTML);
-        Buffer.open(QIODevice::ReadOnly);
-        Supports<IPersistStreamInit>(FBrowser->Document())->Load(&Buffer);
+        LoadHTML(FBrowser.get(), AHTML);
         Doc()->setDesignMode(QStringLiteral("On"));
     }
 

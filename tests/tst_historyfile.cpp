@@ -13,19 +13,6 @@ using namespace TestSupport;
 
 namespace {
 
-QByteArray ReadAll(const QString &APath)
-{
-    QFile File(APath);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString &APath, const QByteArray &ABytes)
-{
-    QFile File(APath);
-    QVERIFY(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    File.write(ABytes);
-}
-
 // Child mode: tries to activate a log on the file and reports how that went in the exit code.
 enum { ChildOpened = 10, ChildRefused = 11, ChildOtherError = 12 };
 int RunChild(const QString &APath)
@@ -57,12 +44,12 @@ private slots:
     void appendsToAnExistingFile()
     {
         const QString Path = NewPath();
-        WriteFile(Path, "old");
+        QVERIFY(WriteFile(Path, "old"));
         THistoryFile Log;
         Log.SetFilename(Path);
         Log.SetActive(true);
         Log.Write(QStringLiteral("abc"));
-        QCOMPARE(ReadAll(Path), QByteArray("old\x61\x00\x62\x00\x63\x00", 9));
+        QCOMPARE(ReadFile(Path), QByteArray("old\x61\x00\x62\x00\x63\x00", 9));
     }
 
     void newFileHoldsTheEntriesOnly()
@@ -76,13 +63,13 @@ private slots:
         Log.Write(QStringLiteral("a"));
         Log.Write(QStringLiteral("b"));
         Log.Write(QString::fromUtf8("\u00e9\u20ac"));
-        QCOMPARE(ReadAll(Path), QByteArray("\x61\x00\x62\x00\xe9\x00\xac\x20", 8));
+        QCOMPARE(ReadFile(Path), QByteArray("\x61\x00\x62\x00\xe9\x00\xac\x20", 8));
     }
 
     void ignoredWritesLeaveTheFileUnchanged()
     {
         const QString Path = NewPath();
-        WriteFile(Path, "keep");
+        QVERIFY(WriteFile(Path, "keep"));
         THistoryFile Log;
         Log.SetFilename(Path);
         Log.Write(QStringLiteral("inactive"));
@@ -92,7 +79,7 @@ private slots:
         Log.SetActive(false);
         Log.SetActive(false);
         Log.Write(QStringLiteral("inactive again"));
-        QCOMPARE(ReadAll(Path), QByteArray("keep"));
+        QCOMPARE(ReadFile(Path), QByteArray("keep"));
     }
 
     void switchingFilenameWhileActiveContinuesInTheNewFile()
@@ -104,8 +91,8 @@ private slots:
         Log.Write(QStringLiteral("1"));
         Log.SetFilename(Second);
         Log.Write(QStringLiteral("2"));
-        QCOMPARE(ReadAll(First), QByteArray("1\0", 2));
-        QCOMPARE(ReadAll(Second), QByteArray("2\0", 2));
+        QCOMPARE(ReadFile(First), QByteArray("1\0", 2));
+        QCOMPARE(ReadFile(Second), QByteArray("2\0", 2));
         // The first file is released.
         THistoryFile Other;
         Other.SetFilename(First);
@@ -179,10 +166,10 @@ private slots:
         QVERIFY2(Written > 0 && Written < 10, qPrintable(QString::number(Written)));
         QVERIFY2(Message.contains(Path) && Message.contains(QLatin1String("No space left on device")), qPrintable(Message));
         QVERIFY(Log.Active());
-        QCOMPARE(ReadAll(Path), EntryBytes.repeated(Written));
+        QCOMPARE(ReadFile(Path), EntryBytes.repeated(Written));
         // The log goes on: an entry that fits follows the last whole one directly.
         Log.Write(QStringLiteral("ok"));
-        QCOMPARE(ReadAll(Path), EntryBytes.repeated(Written) + QByteArray("o\0k\0", 4));
+        QCOMPARE(ReadFile(Path), EntryBytes.repeated(Written) + QByteArray("o\0k\0", 4));
     }
 
     void secondLogOnTheSameFileIsRefused()
@@ -210,7 +197,7 @@ private slots:
         QVERIFY(Child.readAllStandardOutput().contains(Path.toUtf8()));
 
         // A plain reader still reads.
-        QCOMPARE(ReadAll(Path), QByteArray("x\0", 2));
+        QCOMPARE(ReadFile(Path), QByteArray("x\0", 2));
 
         // Once the first log is gone, the file is free again: destroying an active log closes it.
         Log.reset();
@@ -238,7 +225,7 @@ private slots:
         Log.EndLoad();
         QVERIFY(Log.Active());
         Log.Write(QStringLiteral("z"));
-        QCOMPARE(ReadAll(Path), QByteArray("z\0", 2));
+        QCOMPARE(ReadFile(Path), QByteArray("z\0", 2));
     }
 
     void reloadingAnActiveLog()
@@ -259,8 +246,8 @@ private slots:
         QVERIFY(Log.setProperty("Filename", Second));
         Log.EndLoad();
         Log.Write(QStringLiteral("2"));
-        QCOMPARE(ReadAll(First), QByteArray("1\0", 2));
-        QCOMPARE(ReadAll(Second), QByteArray("2\0", 2));
+        QCOMPARE(ReadFile(First), QByteArray("1\0", 2));
+        QCOMPARE(ReadFile(Second), QByteArray("2\0", 2));
 
         Log.BeginLoad();
         QVERIFY(Log.setProperty("Active", false));

@@ -71,11 +71,7 @@ private:
 private slots:
     void init()
     {
-        FForm = std::make_unique<QWidget>();
-        auto *Layout = new QVBoxLayout(FForm.get());
-        FEdit = new THookedHtmlEdit(FForm.get());
-        Layout->addWidget(FEdit);
-        FForm->resize(600, 400);
+        FEdit = NewWindowWith<THookedHtmlEdit>(FForm, {600, 400});
     }
     void cleanup()
     {

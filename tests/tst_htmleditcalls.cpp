@@ -98,24 +98,17 @@ private slots:
     void failedSaveLeavesTheOldFile()
     {
         const QString Path = TempDir() + QStringLiteral("/old.html");
-        QFile Old(Path);
-        QVERIFY(Old.open(QIODevice::WriteOnly));
-        Old.write("old content");
-        Old.close();
+        QVERIFY(WriteFile(Path, "old content"));
         THtmlEdit Edit;
         Engine()->FailOn = QStringLiteral("IHTMLElement.outerHTML");
         QVERIFY_THROWS_EXCEPTION(EOleException, Edit.SaveToFile(Path));
-        QVERIFY(Old.open(QIODevice::ReadOnly));
-        QCOMPARE(Old.readAll(), QByteArray("old content"));
+        QCOMPARE(ReadFile(Path), QByteArray("old content"));
     }
 
     void interruptedWriteLeavesTheOldFile()
     {
         const QString Path = TempDir() + QStringLiteral("/interrupted.html");
-        QFile Old(Path);
-        QVERIFY(Old.open(QIODevice::WriteOnly));
-        Old.write("old content");
-        Old.close();
+        QVERIFY(WriteFile(Path, "old content"));
         THtmlEdit Edit;
         Engine()->BodyInnerHTML = QString(100, QLatin1Char('x'));
         // No file of this process may grow past 16 bytes: the disk is full midway.
@@ -134,8 +127,7 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &Saved);
         std::signal(SIGXFSZ, OldHandler);
         QVERIFY(Raised);
-        QVERIFY(Old.open(QIODevice::ReadOnly));
-        QCOMPARE(Old.readAll(), QByteArray("old content"));
+        QCOMPARE(ReadFile(Path), QByteArray("old content"));
     }
 
     void propertyAccessFailuresGoToTheErrorDisplay()

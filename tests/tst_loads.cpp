@@ -30,19 +30,6 @@ namespace {
 
 enum class TKind { ZoHTMLEditor, HtmlEdit };
 
-void WriteFile(const QString &APath, const QByteArray &ABytes)
-{
-    QFile File(APath);
-    QVERIFY(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(File.write(ABytes), ABytes.size());
-}
-
-QByteArray ReadFile(const QString &APath)
-{
-    QFile File(APath);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<missing>");
-}
-
 // One of the two editors behind the few calls these tests make. THtmlEdit keeps its documents as
 // UTF-16LE, the control hands the file's bytes to the engine as they are.
 class TSubject
@@ -122,15 +109,15 @@ QString Nested(int ADepth)
 }
 
 // A file of 120,000 paragraphs (5 MB): long enough for the engine that a test can act while it
-// loads, and over the size from which the control tells its progress.
+// loads, and over the size from which the control tells its progress. Empty when it cannot be
+// written.
 QString WriteManyParagraphs(const QString &AName)
 {
     const QString Path = TempDir() + QLatin1Char('/') + AName;
     QByteArray Markup;
     for (int Index = 0; Index < 120000; ++Index)
         Markup += "<p>paragraph " + QByteArray::number(Index) + " of the large document</p>\n";
-    WriteFile(Path, Markup);
-    return Path;
+    return WriteFile(Path, Markup) ? Path : QString();
 }
 
 void AddBothEditors(const char *ACase)
@@ -159,7 +146,7 @@ private slots:
         const QString Folder = TempDir() + QStringLiteral("/folder.html");
         QVERIFY(QDir().mkpath(Folder));
         const QString Large = TempDir() + QStringLiteral("/large.html");
-        WriteFile(Large, QByteArray(2000, ' '));
+        QVERIFY(WriteFile(Large, QByteArray(2000, ' ')));
         const qint64 Default = FileRead::DefaultMaxLoadSize;
         const struct
         {
@@ -186,8 +173,8 @@ private slots:
                     << Kind << Case.Path << Case.Limit << Case.OpenError << Case.Reason;
         // The engine would take about a minute over it, the user waiting.
         const QString Deep8 = TempDir() + QStringLiteral("/deep8.html"), Deep16 = TempDir() + QStringLiteral("/deep16.html");
-        WriteFile(Deep8, Nested(100000).toUtf8());
-        WriteFile(Deep16, Utf16LE(Nested(100000)));
+        QVERIFY(WriteFile(Deep8, Nested(100000).toUtf8()));
+        QVERIFY(WriteFile(Deep16, Utf16LE(Nested(100000))));
         const QString TooDeep = QStringLiteral("more than %1 levels deep").arg(MarkupDepth::Limit);
         QTest::addRow("TZoHTMLEditor, nested 100,000 deep") << TKind::ZoHTMLEditor << Deep8 << Default << false << TooDeep;
         QTest::addRow("THtmlEdit, nested 100,000 deep") << TKind::HtmlEdit << Deep16 << Default << false << TooDeep;
@@ -279,7 +266,7 @@ private slots:
         TSubject Subject(kind);
         QVERIFY(Subject.Ready());
         const QString Path = TempDir() + QStringLiteral("/heavy.html");
-        WriteFile(Path, Subject.FileBytes(html));
+        QVERIFY(WriteFile(Path, Subject.FileBytes(html)));
         Subject.Load(Path);
         QCOMPARE(Evaluate(Subject.Browser(), count).toInt(), expected);
     }
@@ -335,7 +322,7 @@ private slots:
         QVERIFY(Subject.Ready());
         const QString Path = TempDir() + QStringLiteral("/at-limit.html");
         const QByteArray Bytes = Subject.FileBytes(QStringLiteral("<p>within the limit</p>"));
-        WriteFile(Path, Bytes);
+        QVERIFY(WriteFile(Path, Bytes));
         Subject.SetMaxLoadSize(Bytes.size());
         Subject.Load(Path);
         QVERIFY2(Subject.Body().contains(QStringLiteral("within the limit")), qPrintable(Subject.Body()));
@@ -352,7 +339,7 @@ private slots:
         QImage Picture(7, 3, QImage::Format_RGB32);
         Picture.fill(Qt::red);
         QVERIFY(Picture.save(Folder + QStringLiteral("/picture.png")));
-        WriteFile(Folder + QStringLiteral("/page.html"), "<p>text <img src=\"picture.png\"></p>");
+        QVERIFY(WriteFile(Folder + QStringLiteral("/page.html"), "<p>text <img src=\"picture.png\"></p>"));
         Subject.Load(Folder + QStringLiteral("/page.html"));
         QTRY_COMPARE_WITH_TIMEOUT(Evaluate(Subject.Browser(), QStringLiteral("document.images[0].naturalWidth")).toInt(), 7,
                                   20000);
@@ -371,8 +358,8 @@ private slots:
         const QString Path = TempDir() + QStringLiteral("/progress.html");
         // Mostly a comment: large on disk, quick for the engine.
         const QByteArray Filler(kind == TKind::HtmlEdit ? 4500000 : 9000000, 'c');
-        WriteFile(Path, Subject.FileBytes(QStringLiteral("<p>large</p><!--") + QString::fromLatin1(Filler)
-                                          + QStringLiteral("-->")));
+        QVERIFY(WriteFile(Path, Subject.FileBytes(QStringLiteral("<p>large</p><!--") + QString::fromLatin1(Filler)
+                                                  + QStringLiteral("-->"))));
         QSignalSpy Progress(Subject.Object(), SIGNAL(loadProgress(int)));
         Subject.Load(Path);
         QVERIFY2(Subject.Body().contains(QStringLiteral("large")), qPrintable(Subject.Body().left(200)));
@@ -409,7 +396,7 @@ private slots:
         TWebBrowser *Browser = Editor.HTMLEditor();
         QVERIFY(WaitForDocument(Browser));
         const QString Before = TempDir() + QStringLiteral("/before.html");
-        WriteFile(Before, "<p>before</p>");
+        QVERIFY(WriteFile(Before, "<p>before</p>"));
         Editor.LoadFromFile(Before);
         Editor.Edit();
         if (typed) {
@@ -425,6 +412,7 @@ private slots:
 
         // Many paragraphs: the engine needs a while for them, long enough to be stopped.
         const QString Large = WriteManyParagraphs(QStringLiteral("large-to-cancel.html"));
+        QVERIFY(!Large.isEmpty());
         bool Cancelled = false;
         connect(&Editor, &TZoHTMLEditor::loadProgress, &Editor, [&](int AProgress) {
             // Reading is the first half; above it the engine is loading.
@@ -492,7 +480,7 @@ private slots:
         QString Markup;
         for (int Index = 0; Index < 120000; ++Index)
             Markup += QStringLiteral("<p>paragraph %1 of the large document</p>\n").arg(Index);
-        WriteFile(Large, Utf16LE(Markup));
+        QVERIFY(WriteFile(Large, Utf16LE(Markup)));
         bool Cancelled = false;
         connect(&Edit, &THtmlEdit::loadProgress, &Edit, [&](int AProgress) {
             // Above 50 the pieces are being written; the key comes during the next one's call.
@@ -542,6 +530,7 @@ private slots:
         Line->setFocus();
         QTRY_VERIFY(Line->hasFocus());
         const QString Large = WriteManyParagraphs(QStringLiteral("large-with-input.html"));
+        QVERIFY(!Large.isEmpty());
         bool Typed = false;
         QString SeenDuringLoad = QStringLiteral("<not typed>");
         int ShortcutsDuringLoad = -1;
@@ -582,7 +571,7 @@ private slots:
         if (Disk.Path().isEmpty())
             QSKIP(qPrintable(Disk.Reason()));
         const QString Path = Disk.Path() + QStringLiteral("/document.html");
-        WriteFile(Path, "old content");
+        QVERIFY(WriteFile(Path, "old content"));
         TSubject Subject(kind);
         QVERIFY(Subject.Ready());
         // Larger than the disk in either editor's encoding.

@@ -52,7 +52,6 @@ private:
     TZoHTMLEditor *FZo = nullptr;
     THtmlEdit *FEdit = nullptr;
 
-    // The editor a row names, opened over ABody in design mode.
     // The editor a row names, over ABody in design mode. Both editors live for the whole test:
     // a control that starts while a test waits in an event loop of its own can hold up a call.
     void Open(const QString &AEditor, const QString &ABody)
@@ -76,22 +75,24 @@ private:
     void Cut() { FZo ? FZo->Cut() : FEdit->Cut(); }
     void InsertHTML(const QString &AHtml) { FZo ? FZo->InsertHTML(AHtml) : FEdit->Insert(AHtml); }
     bool Undo() { return Supports<IHTMLDocument2>(Browser()->Document())->execCommand(QStringLiteral("Undo"), false, {}); }
+    // The rows of a test that runs on either editor: "editor" names it for Open.
+    static void EditorRows()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addRow("zo") << "zo";
+        QTest::addRow("htmledit") << "htmledit";
+    }
 
 private slots:
     void initTestCase()
     {
         CaptureErrors();
         // One control starts at a time: the second one's first calls wait while the first loads.
-        FWindow = std::make_unique<QWidget>();
-        auto *Layout = new QVBoxLayout(FWindow.get());
-        FZoEditor = new TZoHTMLEditor(FWindow.get());
-        Layout->addWidget(FZoEditor);
-        FWindow->resize(640, 720);
-        FWindow->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+        FZoEditor = NewWindowWith<TZoHTMLEditor>(FWindow, {640, 720});
+        QVERIFY(ShowWindow(FWindow.get()));
         QVERIFY(WaitForDocument(FZoEditor->HTMLEditor()));
         FHtmlEdit = new THtmlEdit(FWindow.get());
-        Layout->addWidget(FHtmlEdit);
+        FWindow->layout()->addWidget(FHtmlEdit);
         QVERIFY(WaitForDocument(FHtmlEdit));
     }
     void cleanupTestCase() { FWindow.reset(); }
@@ -128,12 +129,7 @@ private slots:
         QCOMPARE(Body(), Start);
     }
 
-    void officeMarkupIsPastedClean_data()
-    {
-        QTest::addColumn<QString>("editor");
-        QTest::addRow("zo") << "zo";
-        QTest::addRow("htmledit") << "htmledit";
-    }
+    void officeMarkupIsPastedClean_data() { EditorRows(); }
     void officeMarkupIsPastedClean()
     {
         QFETCH(QString, editor);
@@ -224,12 +220,7 @@ private slots:
         QVERIFY2(CapturedErrors().isEmpty(), qPrintable(CapturedErrors().join(QLatin1Char('\n'))));
     }
 
-    void clipboardCommandsHaveTakenEffectOnReturn_data()
-    {
-        QTest::addColumn<QString>("editor");
-        QTest::addRow("zo") << "zo";
-        QTest::addRow("htmledit") << "htmledit";
-    }
+    void clipboardCommandsHaveTakenEffectOnReturn_data() { EditorRows(); }
     void clipboardCommandsHaveTakenEffectOnReturn()
     {
         QFETCH(QString, editor);

@@ -2,6 +2,7 @@
 // the modified flag through edits, undo, loads and saves, selecting and finding text, QColor
 // commands, and command states read right after a command.
 #include "ModalAnswer.h"
+#include "EditorWindowTest.h"
 #include "TestSupport.h"
 
 #include "editor/ZoHTMLEditor.h"
@@ -38,13 +39,12 @@ using namespace TestSupport;
 
 namespace {
 
-QString WriteFile(const QString &AName, const QByteArray &ABytes)
+// Writes ABytes into the file AName of the test's folder and returns its path; empty when it
+// cannot be written.
+QString WriteTempFile(const QString &AName, const QByteArray &ABytes)
 {
     const QString Path = TempDir() + QLatin1Char('/') + AName;
-    QFile File(Path);
-    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate) || File.write(ABytes) != ABytes.size())
-        return QString();
-    return Path;
+    return WriteFile(Path, ABytes) ? Path : QString();
 }
 
 QWidget *KeyTarget(QWidget *AWidget)
@@ -98,21 +98,17 @@ const TThreadCall ThreadCalls[] = {
 
 } // namespace
 
-class TestQtApi : public QObject
+class TestQtApi : public TEditorWindowTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QWidget> FWindow;
-    TZoHTMLEditor *FEditor = nullptr;
-
-    TWebBrowser *Browser() const { return FEditor->HTMLEditor(); }
     // Loads ABody from a file into the editor and switches editing on.
     void Open(const QByteArray &ABody)
     {
-        const QString Path = WriteFile(QStringLiteral("open.html"),
-                                       "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>" + ABody
-                                           + "</body></html>");
+        const QString Path = WriteTempFile(QStringLiteral("open.html"),
+                                           "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>" + ABody
+                                               + "</body></html>");
         QVERIFY(!Path.isEmpty());
         FEditor->LoadFromFile(Path);
         FEditor->Edit();
@@ -141,17 +137,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { CaptureErrors(); }
-
-    void init()
-    {
-        FEditor = OpenEditorWindow(FWindow);
-        QVERIFY(FEditor);
-        CapturedErrors().clear();
-    }
-
-    void cleanup() { FWindow.reset(); }
-
     void loadIsNoModificationTypingIsAndUndoGoesBack()
     {
         QSignalSpy Loaded(FEditor, &TZoHTMLEditor::loadFinished);
@@ -591,7 +576,7 @@ private slots:
         TWebBrowser *View = control ? Browser() : Edit.get();
         // The control reads files in their own charset, THtmlEdit as UTF-16LE.
         const auto File = [control](const char *AName, const QString &AHTML) {
-            return WriteFile(QLatin1String(AName), control ? AHTML.toUtf8() : Utf16LE(AHTML));
+            return WriteTempFile(QLatin1String(AName), control ? AHTML.toUtf8() : Utf16LE(AHTML));
         };
         const auto LoadFile = [&](const QString &APath) {
             if (control)
@@ -672,7 +657,7 @@ private slots:
             THtmlEdit *E = Edit.get();
             Subject = {E, E,
                        [E](const QByteArray &ABody) {
-                           E->LoadFromFile(WriteFile(QStringLiteral("open.htm"), Utf16LE(QString::fromUtf8(ABody))));
+                           E->LoadFromFile(WriteTempFile(QStringLiteral("open.htm"), Utf16LE(QString::fromUtf8(ABody))));
                        },
                        [E] { E->Edit()->Bold(); }, [E] { E->Undo(); }, [E] { E->Redo(); },
                        [E](const QString &APath) { E->SaveToFile(APath); }, [E] { return E->IsUndoAvailable(); },

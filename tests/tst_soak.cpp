@@ -3,6 +3,7 @@
 // stretch between two saves must undo back to the markup it started from, redo to where it ended,
 // and its saved file must load as the same document. ZO_SOAK_SEED picks another seed; a failure names its seed
 // and step, and ZO_SOAK_TRACE prints the document after every step.
+#include "EditorWindowTest.h"
 #include "TestSupport.h"
 
 #include "editor/ZoHTMLEditor.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QTest>
-#include <QVBoxLayout>
 
 using namespace TestSupport;
 
@@ -29,17 +29,14 @@ const char *const Fragments[] = {"<b>ins</b>", "<p>para</p>", "<ul><li>item</li>
 
 } // namespace
 
-class TestSoak : public QObject
+class TestSoak : public TEditorWindowTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QWidget> FWindow;
-    TZoHTMLEditor *FEditor = nullptr;
     QWidget *FKeys = nullptr;
     QString FWhere;
 
-    TWebBrowser *Browser() const { return FEditor->HTMLEditor(); }
     IHTMLDocument2Ptr Doc() const { return Supports<IHTMLDocument2>(Browser()->Document()); }
     QString Body() { return BodyHTML(Browser()); }
     QString Text() { return Evaluate(Browser(), QStringLiteral("document.body.textContent")).toString(); }
@@ -106,20 +103,10 @@ private:
     }
 
 private slots:
-    void initTestCase() { CaptureErrors(); }
-
     void mixedEditingStaysExact()
     {
         const quint32 Seed = qEnvironmentVariableIsSet("ZO_SOAK_SEED") ? qEnvironmentVariableIntValue("ZO_SOAK_SEED") : 20261215;
         QRandomGenerator Random(Seed);
-        FWindow = std::make_unique<QWidget>();
-        auto *Layout = new QVBoxLayout(FWindow.get());
-        FEditor = new TZoHTMLEditor(FWindow.get());
-        Layout->addWidget(FEditor);
-        FWindow->resize(640, 480);
-        FWindow->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
-        QVERIFY(WaitForDocument(Browser()));
         FEditor->Edit(QStringLiteral("<p>alpha beta gamma</p><p>delta <b>epsilon</b> zeta</p>"
                                      "<ul><li>one</li><li>two</li></ul><p>eta theta</p>"), true);
         FKeys = FocusForTyping(Browser());
@@ -206,7 +193,6 @@ private slots:
             }
         }
         QVERIFY2(CapturedErrors().isEmpty(), qPrintable(CapturedErrors().join(QLatin1Char('\n'))));
-        FWindow.reset();
     }
 };
 

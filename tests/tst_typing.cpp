@@ -16,7 +16,6 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
-#include <QVBoxLayout>
 
 using namespace TestSupport;
 
@@ -98,13 +97,8 @@ public:
     explicit TTypedEditor(bool AHtmlEdit)
     {
         if (AHtmlEdit) {
-            FWindow = std::make_unique<QWidget>();
-            auto *Layout = new QVBoxLayout(FWindow.get());
-            FHtmlEdit = new THtmlEdit(FWindow.get());
-            Layout->addWidget(FHtmlEdit);
-            FWindow->resize(640, 480);
-            FWindow->show();
-            if (!QTest::qWaitForWindowExposed(FWindow.get()))
+            FHtmlEdit = NewWindowWith<THtmlEdit>(FWindow, {640, 480});
+            if (!ShowWindow(FWindow.get()))
                 FWindow.reset();
         } else {
             FEditor = OpenEditorWindow(FWindow);

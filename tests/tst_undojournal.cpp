@@ -4,7 +4,6 @@
 
 #include "engine/WebBrowser.h"
 
-#include <QBuffer>
 #include <QTest>
 
 #include <functional>
@@ -25,10 +24,7 @@ private:
     QString Body() { return BodyHTML(FBrowser.get()); }
     void Load(const QString &ABody)
     {
-        QBuffer Buffer;
-        Buffer.setData(("<html><body>" + ABody + "</body></html>").toUtf8());
-        Buffer.open(QIODevice::ReadOnly);
-        Supports<IPersistStreamInit>(FBrowser->Document())->Load(&Buffer);
+        LoadHTML(FBrowser.get(), ("<html><body>" + ABody + "</body></html>").toUtf8());
         Doc()->setDesignMode(QStringLiteral("On"));
     }
     QWidget *KeyTarget()

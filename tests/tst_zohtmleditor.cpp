@@ -1,5 +1,6 @@
 // TZoHTMLEditor against the real engine: what users see when they click bound buttons, insert
 // and paste content, and load, read and save documents.
+#include "EditorWindowTest.h"
 #include "ModalAnswer.h"
 #include "TestSupport.h"
 
@@ -29,15 +30,11 @@ const char Picture[] = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCA
 
 } // namespace
 
-class TestZoHTMLEditor : public QObject
+class TestZoHTMLEditor : public TEditorWindowTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QWidget> FWindow;
-    TZoHTMLEditor *FEditor = nullptr;
-
-    TWebBrowser *Browser() const { return FEditor->HTMLEditor(); }
     IHTMLDocument2Ptr Doc() const { return Supports<IHTMLDocument2>(Browser()->Document()); }
     QToolButton *AddButton(TZoHTMLEditorCommand ACommand)
     {
@@ -62,17 +59,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { CaptureErrors(); }
-
-    void init()
-    {
-        FEditor = OpenEditorWindow(FWindow);
-        QVERIFY(FEditor);
-        CapturedErrors().clear();
-    }
-
-    void cleanup() { FWindow.reset(); }
-
     void boldButtonTogglesTheSelection()
     {
         FEditor->Edit(QStringLiteral("<p>hello world</p>"), true);

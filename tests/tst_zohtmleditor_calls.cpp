@@ -30,18 +30,6 @@ using TEditorCall = std::function<void(TZoHTMLEditor &)>;
 
 const QString ExecCommand = QStringLiteral("IHTMLDocument2.execCommand");
 
-QByteArray ReadFile(const QString &AFileName)
-{
-    QFile File(AFileName);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString &AFileName, const QByteArray &ABytes)
-{
-    QFile File(AFileName);
-    QVERIFY(File.open(QIODevice::WriteOnly));
-    File.write(ABytes);
-}
 
 } // namespace
 
@@ -657,7 +645,7 @@ private slots:
     {
         QFETCH(QString, failOn);
         const QString FileName = TempDir() + QStringLiteral("/kept.html");
-        WriteFile(FileName, "old content");
+        QVERIFY(WriteFile(FileName, "old content"));
         FEngine->FailOn = failOn;
         FEngine->HasDocument = !failOn.isEmpty();
         if (failOn.isEmpty())
@@ -671,7 +659,7 @@ private slots:
     void saveToFileReplacesTheFile()
     {
         const QString FileName = TempDir() + QStringLiteral("/replaced.html");
-        WriteFile(FileName, "old content that is longer than the new one");
+        QVERIFY(WriteFile(FileName, "old content that is longer than the new one"));
         FEngine->SaveBytes = "<html>new</html>";
         FEditor->SaveToFile(FileName);
         QCOMPARE(ReadFile(FileName), QByteArray("<html>new</html>"));
@@ -695,7 +683,7 @@ private slots:
         if (needsNonRoot) {
             if (geteuid() == 0)
                 QSKIP("root may write read-only files");
-            WriteFile(fileName, "old content");
+            QVERIFY(WriteFile(fileName, "old content"));
             QFile::setPermissions(fileName, QFile::ReadOwner);
         }
         const QByteArray Before = ReadFile(fileName);
@@ -722,7 +710,7 @@ private slots:
     {
         QFETCH(int, saveSize);
         const QString FileName = TempDir() + QStringLiteral("/interrupted.html");
-        WriteFile(FileName, "old content");
+        QVERIFY(WriteFile(FileName, "old content"));
         FEngine->SaveBytes = QByteArray(saveSize, 'x');
         // The process may write no file beyond 16 bytes: the save runs out of room midway.
         rlimit Saved{};

@@ -156,7 +156,7 @@
     const body = document.body;
     if (!body) return work();
     const watch = new MutationObserver(() => {});
-    watch.observe(body, { childList: true, subtree: true });
+    watch.observe(body, { childList: true, subtree: true, attributes: true, attributeFilter: ['href', 'src'] });
     let result;
     let records = [];
     try {
@@ -165,6 +165,8 @@
       records = watch.takeRecords();
       watch.disconnect();
     }
+    // Addresses first: a part the repair reads again is read from the neutralised markup.
+    agent.links.neutraliseAdded(records);
     repairNesting(records);
     return result;
   }

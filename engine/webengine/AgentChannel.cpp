@@ -35,8 +35,8 @@ constexpr int LateAnswer = 2000;
 // transport with its operation table, the formatting's, the editing's and the selection's
 // operations, and the events and reports, which install the agent.
 const char *const AgentParts[] = {"FormatShared.js", "FormatInline.js", "FormatValues.js", "FormatParagraphs.js",
-                                  "FormatBlock.js", "FormatAlign.js", "FormatDirection.js", "UndoJournal.js", "AgentTransport.js",
-                                  "AgentEdit.js", "AgentFormat.js", "AgentSelection.js", "AgentCounts.js", "AgentReports.js"};
+                                  "FormatBlock.js", "FormatAlign.js", "FormatStyles.js", "FormatDirection.js", "UndoJournal.js", "AgentTransport.js",
+                                  "AgentEdit.js", "AgentLinks.js", "AgentFormat.js", "AgentSelection.js", "AgentCounts.js", "AgentReports.js"};
 
 // The agent's source with its configuration: the report token, the states it reports (by the
 // command table's order) and the operations the C++ side calls. The parts share one namespace

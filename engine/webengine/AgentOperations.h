@@ -27,7 +27,9 @@
     X(ReplaceText, "replaceText") X(ReplaceAll, "replaceAll") X(SetDocumentSource, "setDocumentSource") \
     X(TakeFocus, "takeFocus") X(InsertPlainText, "insertPlainText")  \
     X(EditTable, "editTable") X(SelectedPicture, "selectedPicture")                                 \
-    X(SetPictureProperties, "setPictureProperties") X(RecoveryCopy, "recoveryCopy")     \
+    X(SetPictureProperties, "setPictureProperties") X(RecoveryCopy, "recoveryCopy")        \
+    X(CaretFormat, "caretFormat") X(LinkAtSelection, "linkAtSelection") X(SetLink, "setLink")      \
+    X(RemoveLink, "removeLink") \
     X(DocumentCounts, "documentCounts")
 
 enum class TAgentOp {

@@ -6,6 +6,8 @@
 #include "engine/WebBrowser.h"
 #include "engine/webengine/AgentChannel.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimer>
 
 TDocumentNews::TDocumentNews(const TAgentChannel &AChannel) : FChannel(AChannel) {}
@@ -14,6 +16,7 @@ void TDocumentNews::ResetReports()
 {
     FStates.clear();
     FStatesReport = 0;
+    FCaretFormatFresh = false;
     FStateFreshness = -1;
     FContentVersion = -1;
 }
@@ -86,8 +89,29 @@ void TDocumentNews::TakeReport(QStringView AReport, bool AFromLoadingPage)
             for (int Index = 0; Index < Commands.size(); ++Index)
                 FStates.insert(int(Commands.at(Index)), Bits.at(Index) == QLatin1Char('1'));
         }
+        // After the states, the format at the caret as JSON (whose strings may hold blanks).
+        FCaretFormatFresh = false;
+        if (Fields.size() > 4) {
+            qsizetype Start = 0;
+            for (int Field = 0; Field < 4; ++Field)
+                Start = AReport.indexOf(QLatin1Char(' '), Start) + 1;
+            const QJsonDocument Format = QJsonDocument::fromJson(AReport.mid(Start).toUtf8());
+            if (Format.isArray()) {
+                FCaretFormat = CaretFormat::FromAgent(Format.array().toVariantList());
+                FCaretFormatFresh = true;
+            }
+        }
     }
 }
+
+bool TDocumentNews::KnownCaretFormat(TCaretFormat &AFormat) const
+{
+    if (!FCaretFormatFresh)
+        return false;
+    AFormat = FCaretFormat;
+    return true;
+}
+
 
 bool TDocumentNews::KnownState(TEngineCommand ACommand, bool &AState) const
 {
@@ -206,6 +230,10 @@ void TDocumentNews::Announce()
     if (FRedoAvailable != FRedoAnnounced) {
         FRedoAnnounced = FRedoAvailable;
         Tell(&TEngineBackend::RedoAvailabilityChanged, FRedoAvailable);
+    }
+    if (FCaretFormat != FCaretFormatAnnounced) {
+        FCaretFormatAnnounced = FCaretFormat;
+        Tell(&TEngineBackend::CaretFormatChanged, FCaretFormat);
     }
     Tell(&TEngineBackend::CommandStateChanged, int(TWebBrowser::CSC_UPDATECOMMANDS), true);
 }

@@ -2,6 +2,7 @@
 // version, modified flag, undo and redo, command states), announced through the backend's signals.
 #pragma once
 
+#include "engine/CaretFormat.h"
 #include "engine/EngineCommands.h"
 
 #include <QHash>
@@ -51,7 +52,14 @@ public:
     // The command states known for ACommand: what the newest report or answer told, until the
     // event loop next runs or anything reaches the page (ForgetStates).
     bool KnownState(TEngineCommand ACommand, bool &AState) const;
-    void ForgetStates() { FStates.clear(); }
+    void ForgetStates()
+    {
+        FStates.clear();
+        FCaretFormatFresh = false;
+    }
+    // The format at the caret as the newest report in design mode told it, under the same terms
+    // as KnownState.
+    bool KnownCaretFormat(TCaretFormat &AFormat) const;
     // Takes the states of a "queryCommandStates" answer and returns ACommand's; a report newer
     // than the answer that came while the call waited holds instead.
     bool TakeStatesAnswer(const QVariantMap &AAnswer, TEngineCommand ACommand);
@@ -68,6 +76,7 @@ public:
     // announcement tells, in this order and when they apply: a load has ended (LoadFinished),
     // the modified flag has changed, the content has changed (a load is not a change), the
     // selection moved; the history's edit to undo or redo came or went (only when the state
+    // differs from the one told last), the format at the caret (CaretFormatChanged, when it
     // differs from the one told last); and last, in every one, that every command's state may
     // have changed (CommandStateChanged). At most one per pass of the event loop, never while a
     // call waits for the page.
@@ -103,6 +112,10 @@ private:
     bool FUndoAnnounced = false;
     bool FRedoAnnounced = false;
     qint64 FStateFreshness = -1; // of the state taken last (see NoteDocumentState)
+    // The format at the caret as last reported, whether it still holds, and the one told last.
+    TCaretFormat FCaretFormat;
+    bool FCaretFormatFresh = false;
+    TCaretFormat FCaretFormatAnnounced;
     // What the next announcement tells besides Changed.
     struct TPendingNews
     {

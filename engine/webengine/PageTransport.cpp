@@ -64,7 +64,7 @@ TPageTransport::TPageTransport(QWidget *AHost)
             Call(TAgentOp::InsertPlainText, {QGuiApplication::clipboard()->text()});
             ReportChangeNow();
         });
-    });
+    }, [this](TLinkAction AAction, const QUrl &AUrl) { emit LinkActionRequested(AAction, AUrl); });
     FPage = new TPage(this);
     FPage->setParent(FView);
     FView->setPage(FPage);
@@ -387,6 +387,15 @@ bool TPageTransport::CommandState(TEngineCommand ACommand, int AGeneration)
     for (TEngineCommand Command : EngineCommands::States())
         Names.append(EngineCommands::PageName(Command));
     return FNews->TakeStatesAnswer(Call(TAgentOp::QueryCommandStates, {Names}, AGeneration).toMap(), ACommand);
+}
+
+TCaretFormat TPageTransport::CaretFormat()
+{
+    RequireOwnThread();
+    TCaretFormat Known;
+    if (!Loading() && FNews->KnownCaretFormat(Known))
+        return Known;
+    return CaretFormat::FromAgent(Call(TAgentOp::CaretFormat));
 }
 
 // ---- Reports ----

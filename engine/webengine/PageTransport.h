@@ -6,6 +6,7 @@
 #include "engine/EngineCommands.h"
 #include "engine/webengine/AgentChannel.h"
 #include "engine/webengine/DocumentNews.h"
+#include "engine/webengine/EngineContextMenu.h"
 #include "engine/webengine/PageLoads.h"
 #include "engine/webengine/RendererRecovery.h"
 
@@ -95,6 +96,8 @@ public:
     // kept until the event loop next runs, the page reports a change, or anything else reaches
     // the page: a tool bar's refresh of several states costs at most one round trip.
     bool CommandState(TEngineCommand ACommand, int AGeneration);
+    // The format at the caret: the newest report's while it holds, else asked of the page.
+    TCaretFormat CaretFormat();
 
     // Says that the selection or the content may have changed (see TDocumentNews::Changed).
     void ReportChange() { FNews->ReportChange(); }
@@ -166,6 +169,8 @@ signals:
     void LoadProgress(int AProgress);
     // CancelLoad was called.
     void CancelRequested();
+    // The context menu over the link AUrl asks for AAction.
+    void LinkActionRequested(TLinkAction AAction, const QUrl &AUrl);
 
 private:
     class TPage;

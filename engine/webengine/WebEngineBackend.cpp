@@ -33,6 +33,26 @@ TWebEngineBackend::TWebEngineBackend(QWidget *AHost)
     Transport().News().AnnounceThrough(this);
     connect(&Transport(), &TPageTransport::LoadProgress, this, &TEngineBackend::LoadProgress);
     connect(this, &TEngineBackend::LoadFinished, this, &TWebEngineBackend::ApplyZoom);
+    connect(&Transport(), &TPageTransport::LinkActionRequested, this, [this](TLinkAction AAction, const QUrl &AUrl) {
+        RunGuarded([&] { emit LinkActionRequested(AAction, AAction == TLinkAction::Open ? OutsideAddress(AUrl) : AUrl); });
+    });
+}
+
+QUrl TWebEngineBackend::OutsideAddress(const QUrl &AResolved)
+{
+    if (AResolved.scheme() != TEngineProfile::SchemeName())
+        return AResolved;
+    // The engine resolved the link against the document's own address, which only this engine
+    // serves: below the loaded file's folder it is that file, else the link as written.
+    const QString File = TEngineProfile::LocalFileOf(AResolved);
+    if (!File.isEmpty()) {
+        QUrl Local = QUrl::fromLocalFile(File);
+        Local.setQuery(AResolved.query());
+        Local.setFragment(AResolved.fragment());
+        return Local;
+    }
+    TLinkProperties Link;
+    return LinkAtSelection(Link) ? QUrl(Link.Address) : AResolved;
 }
 
 void TWebEngineBackend::KeepForCancel(bool AMarkup)
@@ -125,6 +145,39 @@ void TWebEngineBackend::SelectionOffsets(int &AStart, int &ALength)
     const QVariantMap Offsets = SelectionCall(TAgentOp::SelectionOffsets).toMap();
     AStart = Offsets.value(QStringLiteral("start")).toInt();
     ALength = Offsets.value(QStringLiteral("length")).toInt();
+}
+
+TCaretFormat TWebEngineBackend::CaretFormat()
+{
+    Transport().WaitForLoad();
+    if (!Transport().HasDocument())
+        return {};
+    return Transport().CaretFormat();
+}
+
+bool TWebEngineBackend::LinkAtSelection(TLinkProperties &AProperties)
+{
+    const QVariantMap Link = SelectionCall(TAgentOp::LinkAtSelection).toMap();
+    AProperties.Text = Link.value(QStringLiteral("text")).toString();
+    if (!Link.value(QStringLiteral("found")).toBool())
+        return false;
+    AProperties.Address = Link.value(QStringLiteral("href")).toString();
+    AProperties.Title = Link.value(QStringLiteral("title")).toString();
+    AProperties.NewWindow = Link.value(QStringLiteral("newWindow")).toBool();
+    return true;
+}
+
+void TWebEngineBackend::SetLink(const TLinkProperties &AProperties)
+{
+    SelectionCall(TAgentOp::SetLink, {AProperties.Address, AProperties.Text, AProperties.Title, AProperties.NewWindow});
+    Transport().ReportChangeNow();
+}
+
+bool TWebEngineBackend::RemoveLink()
+{
+    const bool Removed = SelectionCall(TAgentOp::RemoveLink).toBool();
+    Transport().ReportChangeNow();
+    return Removed;
 }
 
 QString TWebEngineBackend::SelectedText()

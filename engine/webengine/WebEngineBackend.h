@@ -50,10 +50,18 @@ public:
     void SetZoomFactor(double AFactor) override;
     void PrintToPdf(const QString &AFileName) override;
 
+    TCaretFormat CaretFormat() override;
+    bool LinkAtSelection(TLinkProperties &AProperties) override;
+    void SetLink(const TLinkProperties &AProperties) override;
+    bool RemoveLink() override;
+
     TDocumentOperations &Operations() { return *FOperations; }
     TPageTransport &Transport() { return FOperations->Transport(); }
 
 private:
+    // The address that the context menu's "Open link" hands on for the link AResolved, resolved
+    // by the engine (the link is selected): one a program or the system's browser can open.
+    QUrl OutsideAddress(const QUrl &AResolved);
     // A call about the selection: waits for a load on its way; raises without a document.
     QVariant SelectionCall(TAgentOp AOp, const QVariantList &AArgs = {});
     void PrintDocument(bool APreview);
