@@ -284,6 +284,8 @@ void TZoHTMLEditor::Copy()
 
 void TZoHTMLEditor::Paste()
 {
+    if (HasDocument() && FHTMLEditor->PastePictures())
+        return;
     DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecPaste), true, QVariant(0));
 }
 

@@ -25,3 +25,4 @@ void TEngineBackend::InsertPlainText(const QString &) { Unsupported("inserting t
 bool TEngineBackend::EditTable(TTableEdit) { Unsupported("editing tables"); }
 bool TEngineBackend::SelectedPicture(TPictureProperties &) { Unsupported("reading pictures"); }
 bool TEngineBackend::SetPictureProperties(const TPictureProperties &) { Unsupported("editing pictures"); }
+bool TEngineBackend::InsertContent(const QString &, bool, const QPoint &) { Unsupported("inserting content"); }

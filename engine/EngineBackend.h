@@ -4,6 +4,8 @@
 #include "engine/EngineInterfaces.h"
 
 #include <QFlags>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -25,6 +27,7 @@ struct TPictureProperties
     int Height = 0;          // the height it is shown in
     int NaturalWidth = 0;    // the picture's own width
     int NaturalHeight = 0;   // the picture's own height
+    QRect Frame;             // where it shows in the document window (read only)
 };
 
 // What EditTable does to the table around the selection's start.
@@ -116,6 +119,14 @@ public:
     virtual bool SetPictureProperties(const TPictureProperties &AProperties);
     // Puts AText in at the selection as text, as one undoable edit.
     virtual void InsertPlainText(const QString &AText);
+    // Puts AContent in, as markup made safe (AHtml) or as text, at the document window's point
+    // APoint, or at the selection when APoint is negative, as one undoable edit; false where
+    // nothing can be edited.
+    virtual bool InsertContent(const QString &AContent, bool AHtml, const QPoint &APoint);
+    // Set by the browser control: the markup of a document about to be saved as the file named
+    // second (empty for a stream), as it is to be written; and the end of that save (its success).
+    std::function<QString(const QString &, const QString &)> FSavingMarkup;
+    std::function<void(bool)> FSaveEnded;
     // Checks spelling in ALanguage from now on (all documents of the engine share the checker).
     virtual void ApplySpellCheckLanguage(const QString &) {}
 };

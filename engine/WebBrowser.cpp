@@ -98,14 +98,19 @@ TWebBrowser::TWebBrowser(QWidget *AOwner)
         Layout->addWidget(Window);
         setFocusProxy(Window);
     }
+    AttachPictures();
 }
 
 TWebBrowser::~TWebBrowser()
 {
+    // Its filters watch widgets that go with this one.
+    delete FPictureInput;
     if (FBackend) {
         FBackend->FCommandStateChanged = nullptr;
         FBackend->FDocumentEvent = nullptr;
         FBackend->FLoadProgress = nullptr;
+        FBackend->FSavingMarkup = nullptr;
+        FBackend->FSaveEnded = nullptr;
     }
 }
 

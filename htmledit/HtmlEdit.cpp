@@ -244,10 +244,13 @@ void THtmlEdit::SaveToFile(const QString &FileName)
     try {
         FileSave::Atomically(FileName, QFileInfo(FileName).absoluteFilePath(), [this](QIODevice *AFile) { SaveToStream(AFile); });
     } catch (...) {
+        // The pictures this save wrote beside the file go with it.
+        PictureSaveEnded(false);
         if (WasModified)
             SetModified(true);
         throw;
     }
+    PictureSaveEnded(true);
 }
 
 void THtmlEdit::SaveToStream(QIODevice *Stream)
@@ -257,7 +260,7 @@ void THtmlEdit::SaveToStream(QIODevice *Stream)
     QString Html = GetHTML();
     const QString File = FileSave::FileNameOf(Stream);
     if (!File.isEmpty())
-        Html = DocumentLinks::PicturesRelativeTo(Html, QFileInfo(File).absolutePath());
+        Html = DocumentLinks::PicturesRelativeTo(MarkupForSave(Html, File), QFileInfo(File).absolutePath());
     FileSave::WriteWhole(Stream, Utf16Text::Encode(Html));
     SetModified(false);
 }
@@ -325,7 +328,11 @@ void THtmlEdit::ExecuteBrowserCommand(int ACommand)
 
 void THtmlEdit::Copy() { ExecuteBrowserCommand(OLECMDID_COPY); }
 void THtmlEdit::Cut() { ExecuteBrowserCommand(OLECMDID_CUT); }
-void THtmlEdit::Paste() { ExecuteBrowserCommand(OLECMDID_PASTE); }
+void THtmlEdit::Paste()
+{
+    if (!PastePictures())
+        ExecuteBrowserCommand(OLECMDID_PASTE);
+}
 void THtmlEdit::Undo() { ExecuteBrowserCommand(OLECMDID_UNDO); }
 void THtmlEdit::Redo() { ExecuteBrowserCommand(OLECMDID_REDO); }
 void THtmlEdit::SelectAll() { ExecuteBrowserCommand(OLECMDID_SELECTALL); }

@@ -27,7 +27,7 @@
     X(ReplaceText, "replaceText") X(ReplaceAll, "replaceAll") X(SetDocumentSource, "setDocumentSource") \
     X(TakeFocus, "takeFocus") X(InsertPlainText, "insertPlainText")  \
     X(EditTable, "editTable") X(SelectedPicture, "selectedPicture")                                 \
-    X(SetPictureProperties, "setPictureProperties")
+    X(SetPictureProperties, "setPictureProperties") X(InsertContent, "insertContent")
 
 enum class TAgentOp {
 #define ZO_AGENT_ENUM(Id, Name) Id,

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -26,8 +27,12 @@ public:
     bool QueryCommandState(const QString &ACmdID, int AGeneration);
     void SetCharset(const QString &ACharset, int AGeneration);
     // The whole document in the charset it is in (or was given), ready to be written.
-    // Pictures in APictureFolder or below it are named relatively to it (none when it is empty).
-    QByteArray Serialize(int AGeneration, const QString &APictureFolder = QString());
+    // For a document saved as ADocumentFile, the pictures in its folder or below it are named
+    // relatively, and FSavingMarkup has its say (nothing of this when it is empty).
+    QByteArray Serialize(int AGeneration, const QString &ADocumentFile = QString());
+    // The markup of a document about to be saved as a file, as it is to be written (the pictures
+    // that go beside it); set by the backend.
+    std::function<QString(const QString &AHtml, const QString &AFile)> FSavingMarkup;
     void Save(QIODevice *AStream, bool AClearDirty, int AGeneration);
     // Replaces the document with what AStream holds and waits for it to load.
     void Load(QIODevice *AStream);

@@ -27,6 +27,9 @@ TEngineBackendPtr CreateWebEngineBackend(QWidget *AHost)
 TWebEngineBackend::TWebEngineBackend(QWidget *AHost)
     : FOperations(std::make_shared<TDocumentOperations>(AHost))
 {
+    FOperations->FSavingMarkup = [this](const QString &AHtml, const QString &AFile) {
+        return FSavingMarkup ? FSavingMarkup(AHtml, AFile) : AHtml;
+    };
     QObject::connect(&Transport(), &TPageTransport::Changed, &FContext, [this] {
         if (FCommandStateChanged)
             FCommandStateChanged(TWebBrowser::CSC_UPDATECOMMANDS, true);
@@ -75,7 +78,11 @@ void TWebEngineBackend::CancelLoad()
     Transport().CancelLoad();
 }
 
-TWebEngineBackend::~TWebEngineBackend() = default;
+TWebEngineBackend::~TWebEngineBackend()
+{
+    // The document objects may keep the operations beyond the backend.
+    FOperations->FSavingMarkup = nullptr;
+}
 
 void TWebEngineBackend::TellDocumentEvent(TDocumentEvent AEvent, bool AValue)
 {
@@ -186,6 +193,9 @@ bool TWebEngineBackend::SelectedPicture(TPictureProperties &AProperties)
     AProperties.Height = Picture.value(QStringLiteral("height")).toInt();
     AProperties.NaturalWidth = Picture.value(QStringLiteral("naturalWidth")).toInt();
     AProperties.NaturalHeight = Picture.value(QStringLiteral("naturalHeight")).toInt();
+    const QVariantList Frame = Picture.value(QStringLiteral("frame")).toList();
+    if (Frame.size() == 4)
+        AProperties.Frame = QRectF(Frame[0].toDouble(), Frame[1].toDouble(), Frame[2].toDouble(), Frame[3].toDouble()).toRect();
     return true;
 }
 
@@ -193,6 +203,15 @@ bool TWebEngineBackend::SetPictureProperties(const TPictureProperties &AProperti
 {
     const bool Done = SelectionCall(TAgentOp::SetPictureProperties, {AProperties.Source, AProperties.AlternativeText,
                                                                      AProperties.Width, AProperties.Height})
+                          .toBool();
+    Transport().ReportChangeNow();
+    return Done;
+}
+
+bool TWebEngineBackend::InsertContent(const QString &AContent, bool AHtml, const QPoint &APoint)
+{
+    const bool Done = SelectionCall(TAgentOp::InsertContent, {AHtml ? QStringLiteral("html") : QStringLiteral("text"),
+                                                              AContent, APoint.x(), APoint.y()})
                           .toBool();
     Transport().ReportChangeNow();
     return Done;
@@ -322,11 +341,19 @@ void TWebEngineBackend::SaveAsDialog(QVariant *AWritten)
     const QString FileName = EngineDialogs::AskSaveFileName(Transport().View(), Suggestion + QStringLiteral(".html"));
     if (FileName.isEmpty())
         return;
-    const QByteArray Bytes = Operations().Serialize(Transport().Generation(), QFileInfo(FileName).absolutePath());
-    FileSave::Atomically(FileName, FileName, [&](QIODevice *AFile) {
-        if (AFile->write(Bytes) != Bytes.size())
-            throw EWriteError::FromFile(FileName, AFile->errorString());
-    });
+    try {
+        const QByteArray Bytes = Operations().Serialize(Transport().Generation(), FileName);
+        FileSave::Atomically(FileName, FileName, [&](QIODevice *AFile) {
+            if (AFile->write(Bytes) != Bytes.size())
+                throw EWriteError::FromFile(FileName, AFile->errorString());
+        });
+    } catch (...) {
+        if (FSaveEnded)
+            FSaveEnded(false);
+        throw;
+    }
+    if (FSaveEnded)
+        FSaveEnded(true);
     Transport().ClearDirty();
     // Saved under a name the user chose, the document no longer has unsaved changes.
     SetModified(false);

@@ -40,6 +40,7 @@ public:
     bool EditTable(TTableEdit AEdit) override;
     bool SelectedPicture(TPictureProperties &AProperties) override;
     bool SetPictureProperties(const TPictureProperties &AProperties) override;
+    bool InsertContent(const QString &AContent, bool AHtml, const QPoint &APoint) override;
     void ApplySpellCheckLanguage(const QString &ALanguage) override;
     void KeepForCancel(bool AMarkup) override;
     void CancelLoad() override;
