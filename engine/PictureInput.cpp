@@ -4,6 +4,7 @@
 #include "engine/ExceptionGuard.h"
 #include "engine/WebBrowser.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -64,10 +65,15 @@ private:
 };
 
 TPictureInput::TPictureInput(TWebBrowser *ABrowser, QWidget *AWindow)
-    : QObject(ABrowser), FBrowser(ABrowser), FWindow(AWindow), FHandles(new THandles(AWindow))
+    // The handles lie over the window, in the browser control: the engine's view takes a child of
+    // its own for the widget that shows the page.
+    : QObject(ABrowser), FBrowser(ABrowser), FWindow(AWindow), FHandles(new THandles(ABrowser))
 {
     FWindow->installEventFilter(this);
     AttachInput();
+    // The engine makes the input widget anew with each renderer, after the window learns of it;
+    // it is watched from the next focus change or pass of the event loop on.
+    connect(qApp, &QApplication::focusChanged, this, &TPictureInput::AttachInput);
     // A click on a picture selects it in the page, which tells of it later: the handles follow
     // the page's news of the selection and the content.
     connect(ABrowser, &TWebBrowser::selectionChanged, this, [this] {
@@ -96,7 +102,7 @@ QWidget *TPictureInput::Handles() const
 void TPictureInput::AttachInput()
 {
     QWidget *Input = FWindow->focusProxy();
-    if (!Input || Input == FInput)
+    if (!Input || Input == FInput || Input->thread() != thread())
         return;
     if (FInput)
         FInput->removeEventFilter(this);
@@ -107,8 +113,8 @@ void TPictureInput::AttachInput()
 bool TPictureInput::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
     if (AWatched == FWindow) {
-        if (AEvent->type() == QEvent::ChildAdded || AEvent->type() == QEvent::ChildPolished)
-            AttachInput();
+        if (AEvent->type() == QEvent::ChildAdded)
+            QMetaObject::invokeMethod(this, &TPictureInput::AttachInput, Qt::QueuedConnection);
         else if (AEvent->type() == QEvent::Resize && FFrame.isValid())
             Hide();
         return false;
@@ -123,6 +129,15 @@ bool TPictureInput::eventFilter(QObject *AWatched, QEvent *AEvent)
 bool TPictureInput::OnInputEvent(QEvent *AEvent)
 {
     switch (AEvent->type()) {
+    case QEvent::ShortcutOverride: {
+        // The engine takes its editing keys here already: the paste keys stay away from it
+        // while the clipboard holds what the key press below puts in.
+        auto *Key = static_cast<QKeyEvent *>(AEvent);
+        if (!Key->matches(QKeySequence::Paste) || !FBrowser->ClipboardHoldsPictures())
+            return false;
+        Key->accept();
+        return true;
+    }
     case QEvent::KeyPress: {
         auto *Key = static_cast<QKeyEvent *>(AEvent);
         if (!Key->matches(QKeySequence::Paste))
@@ -139,7 +154,7 @@ bool TPictureInput::OnInputEvent(QEvent *AEvent)
         if (Drag->source())
             return false;
         const QMimeData *Data = Drag->mimeData();
-        if (!Data || !(Data->hasUrls() || Data->hasHtml() || Data->hasText() || Data->hasImage()))
+        if (!Data || !(Data->hasUrls() || Data->hasHtml() || Data->hasText() || TWebBrowser::OffersPicture(Data)))
             return false;
         Drag->setDropAction(Qt::CopyAction);
         Drag->accept();
@@ -174,8 +189,12 @@ bool TPictureInput::OnInputEvent(QEvent *AEvent)
         return true;
     }
     case QEvent::MouseButtonRelease: {
-        if (FDragged == TCorner::None)
+        if (FDragged == TCorner::None) {
+            // The page may have told of the click's selection before it took the click.
+            if (FClicked)
+                QMetaObject::invokeMethod(this, &TPictureInput::Refresh, Qt::QueuedConnection);
             return false;
+        }
         auto *Mouse = static_cast<QMouseEvent *>(AEvent);
         const QRect NewFrame = ResizedFrame(Mouse->position().toPoint(), Mouse->modifiers() & Qt::ShiftModifier);
         FDragged = TCorner::None;

@@ -187,6 +187,10 @@ public:
     // Pastes the clipboard when it holds a picture, or markup that names local picture files,
     // and returns true; false (nothing done) for anything else, which the engine's paste takes.
     bool PastePictures();
+    // Whether the clipboard holds what PastePictures puts in (checked, not read whole).
+    bool ClipboardHoldsPictures() const;
+    // Whether AData offers picture data (an image/ format, or an image).
+    static bool OffersPicture(const QMimeData *AData);
     // Puts in what AData holds (picture files, picture data, markup, text: the first of these it
     // has) at the document window's point APoint, or at the selection when APoint is negative;
     // false where nothing can be edited.

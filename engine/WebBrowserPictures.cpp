@@ -54,6 +54,27 @@ bool OnlyPictures(const QString &AHtml)
 
 } // namespace
 
+bool TWebBrowser::OffersPicture(const QMimeData *AData)
+{
+    if (AData->hasImage())
+        return true;
+    for (const QString &Format : AData->formats())
+        if (Format.startsWith(QLatin1String("image/")))
+            return true;
+    return false;
+}
+
+bool TWebBrowser::ClipboardHoldsPictures() const
+{
+    const QMimeData *Data = QGuiApplication::clipboard()->mimeData();
+    if (!Data)
+        return false;
+    const QString Html = Data->hasHtml() ? Data->html() : QString();
+    if (!Html.isEmpty() && TPictureStore::NamesLocalPictures(Html))
+        return true;
+    return (Html.isEmpty() || OnlyPictures(Html)) && OffersPicture(Data);
+}
+
 void TWebBrowser::AttachPictures()
 {
     FPictures = std::make_unique<TPictureStore>();
