@@ -78,20 +78,27 @@ TPictureInput::TPictureInput(TWebBrowser *ABrowser, QWidget *AWindow)
     // the page's news of the selection and the content.
     connect(ABrowser, &TWebBrowser::selectionChanged, this, [this] {
         if (FClicked || FFrame.isValid())
-            Refresh();
+            Refresh(true);
     });
     connect(ABrowser, &TWebBrowser::contentsChanged, this, [this] {
         if (FFrame.isValid())
-            Refresh();
+            Refresh(true);
     });
     connect(ABrowser, &TWebBrowser::loadFinished, this, [this] { Hide(); });
 }
 
-TPictureInput::~TPictureInput()
+TPictureInput::~TPictureInput() = default;
+
+void TPictureInput::Detach()
 {
+    disconnect();
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    QObject::disconnect(FBrowser, nullptr, this, nullptr);
     if (FInput)
         FInput->removeEventFilter(this);
+    FInput = nullptr;
     FWindow->removeEventFilter(this);
+    FDetached = true;
 }
 
 QWidget *TPictureInput::Handles() const
@@ -101,6 +108,8 @@ QWidget *TPictureInput::Handles() const
 
 void TPictureInput::AttachInput()
 {
+    if (FDetached)
+        return;
     QWidget *Input = FWindow->focusProxy();
     if (!Input || Input == FInput || Input->thread() != thread())
         return;
@@ -112,6 +121,8 @@ void TPictureInput::AttachInput()
 
 bool TPictureInput::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
+    if (FDetached)
+        return false;
     if (AWatched == FWindow) {
         if (AEvent->type() == QEvent::ChildAdded)
             QMetaObject::invokeMethod(this, &TPictureInput::AttachInput, Qt::QueuedConnection);
@@ -190,9 +201,10 @@ bool TPictureInput::OnInputEvent(QEvent *AEvent)
     }
     case QEvent::MouseButtonRelease: {
         if (FDragged == TCorner::None) {
-            // The page may have told of the click's selection before it took the click.
+            // The page may have told of the click's selection before the press reached it. Asked
+            // here, as the user's input comes (never inside another call's wait), not later.
             if (FClicked)
-                QMetaObject::invokeMethod(this, &TPictureInput::Refresh, Qt::QueuedConnection);
+                Refresh(false);
             return false;
         }
         auto *Mouse = static_cast<QMouseEvent *>(AEvent);
@@ -204,7 +216,7 @@ bool TPictureInput::OnInputEvent(QEvent *AEvent)
             Picture.Height = NewFrame.height();
             FBrowser->SetPictureProperties(Picture);
         }
-        Refresh();
+        Refresh(true);
         return true;
     }
     case QEvent::Wheel:
@@ -215,13 +227,16 @@ bool TPictureInput::OnInputEvent(QEvent *AEvent)
     }
 }
 
-void TPictureInput::Refresh()
+void TPictureInput::Refresh(bool AFromPage)
 {
     // The page's news may come while the question is being asked.
     if (FRefreshing)
         return;
     FRefreshing = true;
-    FClicked = false;
+    // Asked right after a click, the page may not have taken the click yet: its news of the
+    // selection asks again.
+    if (AFromPage)
+        FClicked = false;
     TPictureProperties Picture;
     bool Selected = false;
     RunGuarded([&] { Selected = FBrowser->SelectedPicture(Picture); });
@@ -230,6 +245,7 @@ void TPictureInput::Refresh()
         Hide();
         return;
     }
+    FClicked = false;
     FFrame = Picture.Frame;
     FHandles->Show(FFrame, QRect());
 }

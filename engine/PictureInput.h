@@ -23,6 +23,8 @@ public:
     TPictureInput(TWebBrowser *ABrowser, QWidget *AWindow);
     ~TPictureInput() override;
 
+    // Stops watching the window and the browser: the browser control is going.
+    void Detach();
     // The handles' widget (object name "pictureHandles"): shown while a picture is selected.
     QWidget *Handles() const;
 
@@ -36,8 +38,9 @@ private:
     // Watches the window's input widget, should it have changed.
     void AttachInput();
     bool OnInputEvent(QEvent *AEvent);
-    // Shows the handles around the selected picture, or hides them when none is selected.
-    void Refresh();
+    // Shows the handles around the selected picture, or hides them when none is selected;
+    // AFromPage: after the page's news of a change, not right after a click.
+    void Refresh(bool AFromPage);
     void Hide();
     TCorner CornerAt(const QPoint &APoint) const;
     // The frame the picture gets when the dragged corner is at APoint.
@@ -52,4 +55,5 @@ private:
     TCorner FDragged = TCorner::None;     // the corner being dragged
     QPoint FDragStart;
     bool FRefreshing = false;
+    bool FDetached = false;
 };

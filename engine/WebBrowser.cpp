@@ -2,6 +2,7 @@
 #include "engine/WebBrowser.h"
 
 #include "engine/ExceptionGuard.h"
+#include "engine/PictureInput.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -103,8 +104,9 @@ TWebBrowser::TWebBrowser(QWidget *AOwner)
 
 TWebBrowser::~TWebBrowser()
 {
-    // Its filters watch widgets that go with this one.
-    delete FPictureInput;
+    // The picture input stops watching the widgets that go with this one (it goes with them).
+    if (FPictureInput)
+        FPictureInput->Detach();
     if (FBackend) {
         FBackend->FCommandStateChanged = nullptr;
         FBackend->FDocumentEvent = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/EngineBackend.h"
 #include "engine/PictureStore.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -246,6 +247,6 @@ private:
 
     TEngineBackendPtr FBackend;
     std::unique_ptr<TPictureStore> FPictures;
-    TPictureInput *FPictureInput = nullptr; // the document window's paste, drop and resize input
+    QPointer<TPictureInput> FPictureInput; // the document window's paste, drop and resize input
     bool FPictureResizeKeepsRatio = true;
 };
