@@ -9,9 +9,11 @@
 #include "engine/WebBrowser.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
@@ -93,7 +95,8 @@ TForm1::TForm1(QWidget *AOwner) : QWidget(AOwner)
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, Base.height() - StatusBarHeight, Base.width(), StatusBarHeight);
     StatusBar1->setToolTip(tr("Ctrl+O opens, Ctrl+E edits, Ctrl+S saves as, Ctrl+N starts a new document, "
-                              "Ctrl+F finds, Ctrl+H finds and replaces, F12 shows the HTML source and back"));
+                              "Ctrl+F finds, Ctrl+H finds and replaces, F12 shows the HTML source and back, "
+                              "Ctrl+K edits the link at the caret"));
     FModeLabel = new QLabel(StatusBar1);
     FModeLabel->setObjectName(QStringLiteral("ModeLabel"));
     FFileLabel = new QLabel(StatusBar1);
@@ -198,6 +201,7 @@ void TForm1::FormCreate(QObject *)
     // The editor fills the page between the tool bar (above it) and Panel2 (below it).
     TabSheet1Layout->insertWidget(TabSheet1Layout->indexOf(Panel2), FEditor, 1);
     ConnectToolButtons();
+    AddFormatTools();
     connect(FEditor, &TZoHTMLEditor::commandStateChanged, this, [this] { RunGuarded([this] { FollowDocumentState(); }); });
     connect(FEditor, &TZoHTMLEditor::modificationChanged, this, &TForm1::ShowDocumentStateGuarded);
     connect(FEditor, &TZoHTMLEditor::fileNameChanged, this, &TForm1::ShowDocumentStateGuarded);
@@ -231,6 +235,8 @@ void TForm1::ShowDocumentState()
                             dbAlignLeft, dbAlignCenter, dbAlignright, dbBold, dbItalic, dbUnderline, dbBGColor,
                             dbFGColor, dbCut, dbPaste, dbInsertLink, dbInsertImage})
         SetToolEnabled(Button, Editing);
+    for (QWidget *Tool : std::as_const(FFormatTools))
+        SetToolEnabled(Tool, Editing);
     // Undo and Redo are greyed while the page's history has nothing for them.
     SetToolEnabled(dbUndo, Editing && FEditor->IsUndoAvailable());
     SetToolEnabled(dbRedo, Editing && FEditor->IsRedoAvailable());
@@ -313,8 +319,22 @@ void TForm1::ShowHiddenTools()
     QMenu Menu(this);
     Menu.setObjectName(QStringLiteral("HiddenToolsMenu"));
     QHash<QAction *, QPointer<TToolButton>> Buttons;
+    QHash<QAction *, std::pair<QPointer<QComboBox>, int>> Choices;
     for (QAction *Action : toolbarDBHTMLEditor->actions()) {
         auto *WidgetAction = qobject_cast<QWidgetAction *>(Action);
+        // A box the bar has no room for offers its entries in a submenu named by its tooltip.
+        if (auto *Box = WidgetAction ? qobject_cast<QComboBox *>(WidgetAction->defaultWidget()) : nullptr;
+            Box && !Box->isVisible() && Action->isVisible()) {
+            QMenu *Entries = Menu.addMenu(Box->toolTip());
+            Entries->setEnabled(Box->isEnabled());
+            for (int Index = 0; Index < Box->count(); ++Index) {
+                QAction *Entry = Entries->addAction(Box->itemText(Index));
+                Entry->setCheckable(true);
+                Entry->setChecked(Index == Box->currentIndex());
+                Choices.insert(Entry, {Box, Index});
+            }
+            continue;
+        }
         auto *Button = WidgetAction ? qobject_cast<TToolButton *>(WidgetAction->defaultWidget()) : nullptr;
         // A button on the bar, one hidden for good, and the spaces between them have no entry.
         if (!Button || Button->isVisible() || !Action->isVisible() || Button->Style() == TToolButton::tbsSeparator
@@ -333,6 +353,10 @@ void TForm1::ShowHiddenTools()
     QAction *Chosen = Menu.exec(FMoreTools->mapToGlobal(Place));
     if (const QPointer<TToolButton> Button = Buttons.value(Chosen))
         Button->click();
+    if (const auto [Box, Index] = Choices.value(Chosen); Box) {
+        Box->setCurrentIndex(Index);
+        emit Box->activated(Index);
+    }
 }
 
 void TForm1::FormClose(QObject *, TCloseAction &)
@@ -452,6 +476,73 @@ void TForm1::ConnectToolButtons()
     FEditor->ConnectClickableControlToCommand(C::hecAlignRight, dbAlignright);
     FEditor->ConnectClickableControlToCommand(C::hecBold, dbBold);
     FEditor->ConnectClickableControlToCommand(C::hecBackGroundColor, dbBGColor);
+}
+
+void TForm1::AddFormatTools()
+{
+    // Appended to the bar, so the bound buttons keep their places; a narrow window lists them
+    // under the overflow button too. They take no keyboard focus: the caret stays in the page
+    // and the user types on after a choice.
+    const auto AddBox = [this](const char *AName, const QString &AHint, int AWidth) {
+        auto *Box = new QComboBox(toolbarDBHTMLEditor);
+        Box->setObjectName(QLatin1String(AName));
+        Box->setToolTip(AHint);
+        Box->setFocusPolicy(Qt::NoFocus);
+        Box->setFixedWidth(AWidth);
+        toolbarDBHTMLEditor->addWidget(Box);
+        FFormatTools << Box;
+        return Box;
+    };
+    auto *LinkButton = new TToolButton(toolbarDBHTMLEditor);
+    LinkButton->setObjectName(QStringLiteral("dbEditLink"));
+    LinkButton->setToolTip(tr("Edit Link (Ctrl+K)"));
+    LinkButton->SetImageIndex(11);
+    LinkButton->setIcon(ImageList1->GetIcon(11));
+    toolbarDBHTMLEditor->addWidget(LinkButton);
+    FFormatTools << LinkButton;
+    // Ctrl+K in the page is the browser control's own key; the button reaches the same dialog.
+    connect(LinkButton, &QToolButton::clicked, this, [this] { RunGuarded([this] { FEditor->EditLinkWithDialog(); }); });
+
+    FStyleBox = AddBox("StyleBox", tr("Paragraph Style"), 96);
+    const std::pair<TBlockFormat, QString> Styles[] = {
+        {TBlockFormat::Paragraph, tr("Paragraph")},       {TBlockFormat::Heading1, tr("Heading 1")},
+        {TBlockFormat::Heading2, tr("Heading 2")},        {TBlockFormat::Heading3, tr("Heading 3")},
+        {TBlockFormat::Heading4, tr("Heading 4")},        {TBlockFormat::Heading5, tr("Heading 5")},
+        {TBlockFormat::Heading6, tr("Heading 6")},        {TBlockFormat::Preformatted, tr("Preformatted")},
+        {TBlockFormat::Quotation, tr("Quotation")},       {TBlockFormat::Address, tr("Address")}};
+    for (const auto &[Format, Name] : Styles)
+        FStyleBox->addItem(Name, int(Format));
+    FFontNameBox = AddBox("FontNameBox", tr("Font Name"), 110);
+    FFontNameBox->addItems({QStringLiteral("serif"), QStringLiteral("sans-serif"), QStringLiteral("monospace")});
+    FFontNameBox->addItems(QFontDatabase::families());
+    FFontSizeBox = AddBox("FontSizeBox", tr("Font Size"), 40);
+    for (int Size = 1; Size <= 7; ++Size)
+        FFontSizeBox->addItem(QString::number(Size));
+    // Only a choice of the user applies; following the caret sets the boxes without a signal.
+    const auto Apply = [this](QComboBox *ABox, std::function<void(int)> AApply) {
+        connect(ABox, &QComboBox::activated, this, [this, AApply](int AIndex) {
+            RunGuarded([&] {
+                AApply(AIndex);
+                FEditor->HTMLEditor()->setFocus();
+            });
+        });
+    };
+    Apply(FStyleBox, [this](int AIndex) { FEditor->SetBlockFormat(TBlockFormat(FStyleBox->itemData(AIndex).toInt())); });
+    Apply(FFontNameBox, [this](int AIndex) { FEditor->FontName(FFontNameBox->itemText(AIndex)); });
+    Apply(FFontSizeBox, [this](int AIndex) { FEditor->FontSize(AIndex + 1); });
+    connect(FEditor, &TZoHTMLEditor::caretFormatChanged, this, [this](const TCaretFormat &AFormat) {
+        RunGuarded([&] { FollowCaretFormat(AFormat); });
+    });
+}
+
+void TForm1::FollowCaretFormat(const TCaretFormat &AFormat)
+{
+    // A value the box does not list (a style of none of the names, a font not installed, a size
+    // between) shows as the box's placeholder: the name the page gave, else nothing.
+    FStyleBox->setCurrentIndex(FStyleBox->findData(int(AFormat.BlockFormat)));
+    FFontNameBox->setPlaceholderText(AFormat.FontName);
+    FFontNameBox->setCurrentIndex(FFontNameBox->findText(AFormat.FontName, Qt::MatchFixedString));
+    FFontSizeBox->setCurrentIndex(AFormat.FontSize - 1);
 }
 
 void TForm1::dbEditDocumentClick(QObject *)

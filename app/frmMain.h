@@ -2,10 +2,12 @@
 #pragma once
 
 #include "app/Anchors.h"
+#include "engine/CaretFormat.h"
 #include "ui_frmMain.h"
 
 #include <QWidget>
 
+class QComboBox;
 class QFileDialog;
 class QLabel;
 class QStatusBar;
@@ -57,6 +59,10 @@ protected:
 
 private:
     void ConnectToolButtons();
+    // The format tools after the bound buttons: the paragraph style, the font name and size at
+    // the caret (they follow it and apply to the selection) and the link dialog's button.
+    void AddFormatTools();
+    void FollowCaretFormat(const TCaretFormat &AFormat);
     // Fills ImageList1 and gives every tool-bar button the glyph its ImageIndex names.
     void LoadGlyphs();
     // Runs AHandler(ASender) whenever AButton is clicked.
@@ -97,6 +103,10 @@ private:
     QLabel *FFileLabel = nullptr;      // the current file's full name
     QToolButton *FMoreTools = nullptr; // the tool bar's overflow button
     QObject *FWatchedSource = nullptr; // the source view's editor, once its changes are shown
+    QComboBox *FStyleBox = nullptr;    // the paragraph style at the caret
+    QComboBox *FFontNameBox = nullptr; // the font name at the caret
+    QComboBox *FFontSizeBox = nullptr; // the font size (1 to 7) at the caret
+    QList<QWidget *> FFormatTools;     // the format tools, enabled while editing
 };
 
 // The main form created at start-up.

@@ -13,8 +13,8 @@ install(TARGETS ZoHTML EXPORT ZoHTMLTargets
 # these are installed: the engine's private wing (engine/webengine/) names Qt WebEngine, which
 # users need not have, and is no part of the interface.
 set(ZOHTML_PUBLIC_HEADERS
-  engine/EngineBackend.h engine/EngineCommands.h engine/EngineErrors.h engine/EngineInterfaces.h
-  engine/EngineRuntime.h engine/EventWait.h engine/ExceptionGuard.h engine/FileRead.h engine/FileSave.h engine/WebBrowser.h
+  engine/CaretFormat.h engine/DocumentControl.h engine/EngineBackend.h engine/EngineCommands.h engine/EngineErrors.h engine/EngineInterfaces.h
+  engine/EngineRuntime.h engine/EventWait.h engine/ExceptionGuard.h engine/FileRead.h engine/FileSave.h engine/LinkAddress.h engine/PictureStore.h engine/WebBrowser.h
   editor/StringList.h editor/ZoHTMLEditor.h editor/ZoHTMLEditorCommand.h
   htmledit/EditCommander.h htmledit/HistoryBase.h htmledit/HistoryFile.h htmledit/HtmlEdit.h
   htmledit/HtmlEditRegistry.h)

@@ -68,6 +68,7 @@ TZoHTMLEditor::TZoHTMLEditor(QWidget *AOwner)
     Layout->addLayout(FViews);
     setFocusProxy(FHTMLEditor);
     connect(FHTMLEditor, &TWebBrowser::contentsChanged, this, &TZoHTMLEditor::contentsChanged);
+    ConnectFormatSignals();
     connect(FHTMLEditor, &TWebBrowser::modificationChanged, this, &TZoHTMLEditor::modificationChanged);
     connect(FHTMLEditor, &TWebBrowser::selectionChanged, this, &TZoHTMLEditor::selectionChanged);
     connect(FHTMLEditor, &TWebBrowser::loadFinished, this, &TZoHTMLEditor::loadFinished);
@@ -104,12 +105,12 @@ TZoHTMLEditor::~TZoHTMLEditor()
 
 bool TZoHTMLEditor::IsUndoAvailable() const
 {
-    return HasDocument() && FHTMLEditor->IsUndoAvailable();
+    return HasDocument() && Control().UndoAvailable();
 }
 
 bool TZoHTMLEditor::IsRedoAvailable() const
 {
-    return HasDocument() && FHTMLEditor->IsRedoAvailable();
+    return HasDocument() && Control().RedoAvailable();
 }
 
 // ---- Document access and design mode ----
@@ -228,28 +229,38 @@ void TZoHTMLEditor::InternalOnActionExecute(QObject *Sender)
     const int Index = FCommandList ? FCommandList->IndexOfObject(Sender) : -1;
     if (Index < 0 || Index >= HTMLEditorCommandCount)
         return;
-    switch (static_cast<TZoHTMLEditorCommand>(Index)) {
-    case TZoHTMLEditorCommand::hecBulletList: BulletList(); break;
-    case TZoHTMLEditorCommand::hecCopy: Copy(); break;
-    case TZoHTMLEditorCommand::hecPaste: Paste(); break;
-    case TZoHTMLEditorCommand::hecCut: Cut(); break;
-    case TZoHTMLEditorCommand::hecRedo: Redo(); break;
-    case TZoHTMLEditorCommand::hecUndo: Undo(); break;
-    case TZoHTMLEditorCommand::hecForegroundColor: DoColorCommand(TZoHTMLEditorCommand::hecForegroundColor); break;
-    case TZoHTMLEditorCommand::hecSearch: Search(); break;
-    case TZoHTMLEditorCommand::hecIdentLeft: IdentLeft(); break;
-    case TZoHTMLEditorCommand::hecIdentRight: IdentRight(); break;
-    case TZoHTMLEditorCommand::hecInsertImage: InsertImage(); break;
-    case TZoHTMLEditorCommand::hecCreateLink: CreateLink(); break;
-    case TZoHTMLEditorCommand::hecInsertTable: InsertTable(2, 2); break;
-    case TZoHTMLEditorCommand::hecItalic: Italic(); break;
-    case TZoHTMLEditorCommand::hecNumberedList: NumberedList(); break;
-    case TZoHTMLEditorCommand::hecUnderLine: UnderLine(); break;
-    case TZoHTMLEditorCommand::hecAlignLeft: AlignLeft(); break;
-    case TZoHTMLEditorCommand::hecAlignCenter: AlignCenter(); break;
-    case TZoHTMLEditorCommand::hecAlignRight: AlignRight(); break;
-    case TZoHTMLEditorCommand::hecBold: Bold(); break;
-    case TZoHTMLEditorCommand::hecBackGroundColor: DoColorCommand(TZoHTMLEditorCommand::hecBackGroundColor); break;
+    const auto EditorCommand = static_cast<TZoHTMLEditorCommand>(Index);
+    switch (HTMLEditorCommandInfo(EditorCommand).Run) {
+    case TZoHTMLEditorRun::Colour: DoColorCommand(EditorCommand); break;
+    case TZoHTMLEditorRun::Table: InsertTable(2, 2); break;
+    default: DoCommand(EditorCommand); break;
+    }
+}
+
+void TZoHTMLEditor::DoCommand(TZoHTMLEditorCommand EditorCommand, const QVariant &AValue)
+{
+    const TZoHTMLEditorCommandInfo &Command = HTMLEditorCommandInfo(EditorCommand);
+    switch (Command.Run) {
+    case TZoHTMLEditorRun::Browser:
+        DoExecWBCommand(Command.BrowserCommand);
+        return;
+    case TZoHTMLEditorRun::Toggle:
+        DoExecuteCommand(HTMLEditorCommandName(EditorCommand), Command.ShowUI, QVariant(!State(EditorCommand)));
+        return;
+    case TZoHTMLEditorRun::Colour:
+        DoExecuteCommand(HTMLEditorCommandName(EditorCommand), Command.ShowUI, AValue);
+        return;
+    case TZoHTMLEditorRun::Find:
+        Search();
+        return;
+    case TZoHTMLEditorRun::Paste:
+        if (HasDocument() && FHTMLEditor->PastePictures())
+            return;
+        [[fallthrough]];
+    case TZoHTMLEditorRun::Command:
+    case TZoHTMLEditorRun::Table:
+        DoExecuteCommand(HTMLEditorCommandName(EditorCommand), Command.ShowUI, QVariant(0));
+        return;
     }
 }
 
@@ -262,7 +273,7 @@ void TZoHTMLEditor::DoColorCommand(TZoHTMLEditorCommand EditorCommand)
     QPointer<TZoHTMLEditor> Self(this);
     if (Dialog.exec() != QDialog::Accepted || !Self)
         return;
-    DoExecuteCommand(HTMLEditorCommandName(EditorCommand), false, QVariant(EngineCommands::ColorValue(Dialog.selectedColor())));
+    DoCommand(EditorCommand, QVariant(EngineCommands::ColorValue(Dialog.selectedColor())));
 }
 
 void TZoHTMLEditor::DoExecWBCommand(int ACommand)
@@ -272,112 +283,32 @@ void TZoHTMLEditor::DoExecWBCommand(int ACommand)
     FHTMLEditor->ExecWB(ACommand, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr);
 }
 
-void TZoHTMLEditor::BulletList()
-{
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecBulletList), false, QVariant(0));
-}
-
-void TZoHTMLEditor::Copy()
-{
-    DoExecWBCommand(OLECMDID_COPY);
-}
-
-void TZoHTMLEditor::Paste()
-{
-    if (HasDocument() && FHTMLEditor->PastePictures())
-        return;
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecPaste), true, QVariant(0));
-}
-
-void TZoHTMLEditor::Cut()
-{
-    DoExecWBCommand(OLECMDID_CUT);
-}
-
-void TZoHTMLEditor::Redo()
-{
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecRedo), true, QVariant(0));
-}
-
-void TZoHTMLEditor::Undo()
-{
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecUndo), false, QVariant(0));
-}
-
-void TZoHTMLEditor::SetForegroundColor(TColor AColor)
-{
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecForegroundColor), false, QVariant(AColor));
-}
-
-void TZoHTMLEditor::IdentLeft()
-{
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecIdentLeft), true, QVariant(0));
-}
-
-void TZoHTMLEditor::IdentRight()
-{
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecIdentRight), true, QVariant(0));
-}
-
-void TZoHTMLEditor::InsertImage()
-{
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecInsertImage), true, QVariant(0));
-}
-
-void TZoHTMLEditor::CreateLink()
-{
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecCreateLink), true, QVariant(0));
-}
-
-void TZoHTMLEditor::InsertTable()
-{
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecInsertTable), false, QVariant(0));
-}
-
-void TZoHTMLEditor::Italic()
-{
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecItalic), false, QVariant(!FIsItalic));
-}
-
-void TZoHTMLEditor::NumberedList()
-{
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecNumberedList), true, QVariant(0));
-}
-
-void TZoHTMLEditor::UnderLine()
-{
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecUnderLine), false, QVariant(!FIsUnderLine));
-}
-
-void TZoHTMLEditor::AlignLeft()
-{
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecAlignLeft), false, QVariant(0));
-}
-
-void TZoHTMLEditor::AlignCenter()
-{
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecAlignCenter), false, QVariant(0));
-}
-
-void TZoHTMLEditor::AlignRight()
-{
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecAlignRight), false, QVariant(0));
-}
-
-void TZoHTMLEditor::Bold()
-{
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecBold), false, QVariant(!FIsBold));
-}
-
-void TZoHTMLEditor::SetBackGroundColor(TColor AColor)
-{
-    DoExecuteCommand(HTMLEditorCommandName(TZoHTMLEditorCommand::hecBackGroundColor), false, QVariant(AColor));
-}
+void TZoHTMLEditor::BulletList() { DoCommand(TZoHTMLEditorCommand::hecBulletList); }
+void TZoHTMLEditor::Copy() { DoCommand(TZoHTMLEditorCommand::hecCopy); }
+void TZoHTMLEditor::Paste() { DoCommand(TZoHTMLEditorCommand::hecPaste); }
+void TZoHTMLEditor::Cut() { DoCommand(TZoHTMLEditorCommand::hecCut); }
+void TZoHTMLEditor::Redo() { DoCommand(TZoHTMLEditorCommand::hecRedo); }
+void TZoHTMLEditor::Undo() { DoCommand(TZoHTMLEditorCommand::hecUndo); }
+void TZoHTMLEditor::IdentLeft() { DoCommand(TZoHTMLEditorCommand::hecIdentLeft); }
+void TZoHTMLEditor::IdentRight() { DoCommand(TZoHTMLEditorCommand::hecIdentRight); }
+void TZoHTMLEditor::InsertImage() { DoCommand(TZoHTMLEditorCommand::hecInsertImage); }
+void TZoHTMLEditor::CreateLink() { DoCommand(TZoHTMLEditorCommand::hecCreateLink); }
+void TZoHTMLEditor::InsertTable() { DoCommand(TZoHTMLEditorCommand::hecInsertTable); }
+void TZoHTMLEditor::Italic() { DoCommand(TZoHTMLEditorCommand::hecItalic); }
+void TZoHTMLEditor::NumberedList() { DoCommand(TZoHTMLEditorCommand::hecNumberedList); }
+void TZoHTMLEditor::UnderLine() { DoCommand(TZoHTMLEditorCommand::hecUnderLine); }
+void TZoHTMLEditor::AlignLeft() { DoCommand(TZoHTMLEditorCommand::hecAlignLeft); }
+void TZoHTMLEditor::AlignCenter() { DoCommand(TZoHTMLEditorCommand::hecAlignCenter); }
+void TZoHTMLEditor::AlignRight() { DoCommand(TZoHTMLEditorCommand::hecAlignRight); }
+void TZoHTMLEditor::Bold() { DoCommand(TZoHTMLEditorCommand::hecBold); }
 
 void TZoHTMLEditor::SelectAll()
 {
     DoExecWBCommand(OLECMDID_SELECTALL);
 }
+
+void TZoHTMLEditor::SetForegroundColor(TColor AColor) { DoCommand(TZoHTMLEditorCommand::hecForegroundColor, QVariant(AColor)); }
+void TZoHTMLEditor::SetBackGroundColor(TColor AColor) { DoCommand(TZoHTMLEditorCommand::hecBackGroundColor, QVariant(AColor)); }
 
 void TZoHTMLEditor::SetForegroundColor(const QColor &AColor)
 {
@@ -399,20 +330,32 @@ void TZoHTMLEditor::InternalOnBrowserCommandStateChange(QObject *ASender, int Co
     Q_UNUSED(Enable)
     if (!HasDocument())
         return;
-    // The tool bar's states in the engine table's order: Bold, Underline, Italic, the three
-    // alignments, then the two lists.
-    bool TZoHTMLEditor::*const Fields[] = {
-        &TZoHTMLEditor::FIsBold, &TZoHTMLEditor::FIsUnderLine, &TZoHTMLEditor::FIsItalic,
-        &TZoHTMLEditor::FIsAlignLeft, &TZoHTMLEditor::FIsAlignRight, &TZoHTMLEditor::FIsAlignCenter,
-        &TZoHTMLEditor::FIsBulletedList, &TZoHTMLEditor::FIsNumberedList,
-    };
-    const QList<TEngineCommand> &States = EngineCommands::ToolbarStates();
-    static_assert(std::size(Fields) == 8, "one field per tool bar state");
-    for (qsizetype Index = 0; Index < States.size(); ++Index)
-        this->*Fields[Index] = GetDocument()->queryCommandState(EngineCommands::Name(States.at(Index)));
+    // Each state the tool bar follows is read once, in the engine table's order, into the command
+    // that runs its engine command.
+    for (TEngineCommand Engine : EngineCommands::ToolbarStates()) {
+        const bool On = GetDocument()->queryCommandState(EngineCommands::Name(Engine));
+        if (const auto EditorCommand = HTMLEditorCommandOf(Engine))
+            if (bool *Field = StateField(*EditorCommand))
+                *Field = On;
+    }
     if (OnCommandChange)
         OnCommandChange(this);
     emit commandStateChanged();
+}
+
+bool *TZoHTMLEditor::StateField(TZoHTMLEditorCommand ACommand)
+{
+    switch (ACommand) {
+    case TZoHTMLEditorCommand::hecBold: return &FIsBold;
+    case TZoHTMLEditorCommand::hecItalic: return &FIsItalic;
+    case TZoHTMLEditorCommand::hecAlignLeft: return &FIsAlignLeft;
+    case TZoHTMLEditorCommand::hecAlignCenter: return &FIsAlignCenter;
+    case TZoHTMLEditorCommand::hecAlignRight: return &FIsAlignRight;
+    case TZoHTMLEditorCommand::hecNumberedList: return &FIsNumberedList;
+    case TZoHTMLEditorCommand::hecBulletList: return &FIsBulletedList;
+    case TZoHTMLEditorCommand::hecUnderLine: return &FIsUnderLine;
+    default: return nullptr;
+    }
 }
 
 // ---- Insertion and formatting ----
@@ -477,13 +420,13 @@ void TZoHTMLEditor::FontName(const QString &AFontName)
 {
     if (AFontName.trimmed().isEmpty())
         return;
-    DoExecuteCommand(QStringLiteral("FontName"), true, QVariant(QLatin1Char('"') + AFontName + QLatin1Char('"')));
+    DoExecuteCommand(EngineCommands::Name(TEngineCommand::FontName), true, QVariant(QLatin1Char('"') + AFontName + QLatin1Char('"')));
 }
 
 void TZoHTMLEditor::FontSize(int AFontSize)
 {
     const int Size = AFontSize >= 1 && AFontSize <= 7 ? AFontSize : 3;
-    DoExecuteCommand(QStringLiteral("FontSize"), true, QVariant(Size));
+    DoExecuteCommand(EngineCommands::Name(TEngineCommand::FontSize), true, QVariant(Size));
 }
 
 void TZoHTMLEditor::Search()

@@ -4,7 +4,9 @@
 
 #include "editor/StringList.h"
 #include "editor/ZoHTMLEditorCommand.h"
+#include "engine/CaretFormat.h"
 #include "engine/EngineBackend.h"
+#include "engine/LinkAddress.h"
 #include "engine/FileRead.h"
 #include "engine/PictureStore.h"
 
@@ -252,7 +254,7 @@ public:
     // Asks for the rows, the columns and a header row in a small dialog, then inserts the table;
     // false when the dialog was cancelled or there is no document.
     bool InsertTableWithDialog();
-    // Changes the table at the selection (see TWebBrowser::EditTable); false without a document,
+    // Changes the table at the selection (see IDocumentControl::EditTable); false without a document,
     // outside a table, or with nothing to merge or split.
     bool EditTable(TTableEdit AEdit);
     // With a picture selected, shows its properties (address, alternative text, size with the
@@ -276,6 +278,18 @@ public:
     bool SourceView() const;
     // The plain-text editor of the source view; null until it was first shown.
     QPlainTextEdit *SourceEditor() const { return FSourceEditor; }
+
+    // Paragraph styles, links and the format at the caret, as TWebBrowser offers them (see
+    // there); nothing, false or an empty format without a document (ZoHTMLEditorFormat.cpp).
+    void SetBlockFormat(TBlockFormat AFormat);
+    TBlockFormat BlockFormat() const;
+    TCaretFormat CaretFormat() const;
+    bool LinkAtSelection(TLinkProperties &AProperties) const;
+    // Raises EUnsafeLink for an address a link may not name.
+    void SetLink(const TLinkProperties &AProperties);
+    bool RemoveLink();
+    // The link dialog (Ctrl+K in the document does the same in design mode).
+    bool EditLinkWithDialog();
 
     // ---- Pictures from outside the document (see TWebBrowser's picture calls) ----
     // A screenshot pasted, office markup that names local pictures, picture files, markup and
@@ -335,21 +349,21 @@ public:
     // refresh follows the browser's report of a change, and no flag changes without a document.
 
     // Whether the selection is bold.
-    bool IsBold() const { return FIsBold; }
+    bool IsBold() const { return State(TZoHTMLEditorCommand::hecBold); }
     // Whether the selection is italic.
-    bool IsItalic() const { return FIsItalic; }
+    bool IsItalic() const { return State(TZoHTMLEditorCommand::hecItalic); }
     // Whether the selection's paragraphs are aligned to the left.
-    bool IsAlignLeft() const { return FIsAlignLeft; }
+    bool IsAlignLeft() const { return State(TZoHTMLEditorCommand::hecAlignLeft); }
     // Whether the selection's paragraphs are centred.
-    bool IsAlignCenter() const { return FIsAlignCenter; }
+    bool IsAlignCenter() const { return State(TZoHTMLEditorCommand::hecAlignCenter); }
     // Whether the selection's paragraphs are aligned to the right.
-    bool IsAlignRight() const { return FIsAlignRight; }
+    bool IsAlignRight() const { return State(TZoHTMLEditorCommand::hecAlignRight); }
     // Whether the selection lies in a numbered list.
-    bool IsNumberedList() const { return FIsNumberedList; }
+    bool IsNumberedList() const { return State(TZoHTMLEditorCommand::hecNumberedList); }
     // Whether the selection lies in a bulleted list.
-    bool IsBulletedList() const { return FIsBulletedList; }
+    bool IsBulletedList() const { return State(TZoHTMLEditorCommand::hecBulletList); }
     // Whether the selection is underlined.
-    bool IsUnderLine() const { return FIsUnderLine; }
+    bool IsUnderLine() const { return State(TZoHTMLEditorCommand::hecUnderLine); }
 
 signals:
     // Beside OnCommandChange: the formatting flags have been refreshed.
@@ -372,6 +386,11 @@ signals:
     void loadProgress(int AProgress);
     // FileName changed to AFileName.
     void fileNameChanged(const QString &AFileName);
+    // The format at the caret changed (see TWebBrowser::caretFormatChanged).
+    void caretFormatChanged(const TCaretFormat &AFormat);
+    // A link is to be opened (the context menu's "Open link"); with a receiver connected the
+    // system's browser is not started.
+    void linkOpenRequested(const QUrl &AUrl);
 
 protected:
     // Whether the browser holds a document now.
@@ -394,14 +413,25 @@ private Q_SLOTS:
 
 private:
     void RegisterDefaultCommands();
+    // Connects the browser's caret format and link signals to the control's.
+    void ConnectFormatSignals();
     void DoExecuteCommand(const QString &ACommand, bool AShowUI, const QVariant &AValue);
     void InternalOnActionExecute(QObject *Sender);
     void InternalOnBrowserCommandStateChange(QObject *ASender, int Command, bool Enable);
     // Binds AObject to EditorCommand through ASignal (a signal of AObject's class).
     void DoBindCommand(TZoHTMLEditorCommand EditorCommand, QObject *AObject, const QMetaMethod &ASignal);
 
+    // Runs EditorCommand as its row says, AValue the value of a colour command.
+    void DoCommand(TZoHTMLEditorCommand EditorCommand, const QVariant &AValue = QVariant());
     void DoColorCommand(TZoHTMLEditorCommand EditorCommand);
     void DoExecWBCommand(int ACommand);
+    // The field that keeps the last known state of ACommand, or none for a command without one.
+    bool *StateField(TZoHTMLEditorCommand ACommand);
+    bool State(TZoHTMLEditorCommand ACommand) const
+    {
+        const bool *Field = const_cast<TZoHTMLEditor *>(this)->StateField(ACommand);
+        return Field && *Field;
+    }
 
     QString GetHTML() const;
     QString GetText() const;
@@ -418,10 +448,14 @@ private:
     // names.
     void LoadDocument(QIODevice *AStream, const QString &AFileName);
 
+    // The browser's document operations, which the Qt-facing calls go to.
+    IDocumentControl &Control() const;
+
     TWebBrowser *FHTMLEditor = nullptr;
     TStringList *FCommandList = nullptr;
     TStringList *FHTMLText = nullptr;
     bool FHTMLToolBar = false;
+    // The tool bar's states as the last refresh read them.
     bool FIsBold = false;
     bool FIsItalic = false;
     bool FIsAlignLeft = false;

@@ -52,7 +52,7 @@ void TZoHTMLEditor::LoadDocument(QIODevice *AStream, const QString &AFileName)
     }
     // A load the user cancels brings back the document as it is now.
     if (HasDocument())
-        FHTMLEditor->KeepDocumentForCancel();
+        Control().KeepForCancel(false);
     FHTMLEditor->Navigate(QStringLiteral("about:blank"));
     if (!HasDocument())
         return;
@@ -122,7 +122,7 @@ void TZoHTMLEditor::LoadFromFile(const QString &AFileName)
 void TZoHTMLEditor::CancelLoad()
 {
     FLoadCancelled = true;
-    FHTMLEditor->CancelLoad();
+    Control().CancelLoad();
 }
 
 void TZoHTMLEditor::Edit(const QString &Text, bool AutoEdit)

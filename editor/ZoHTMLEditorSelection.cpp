@@ -21,15 +21,20 @@
 
 // ---- Modified flag and selection ----
 
+IDocumentControl &TZoHTMLEditor::Control() const
+{
+    return FHTMLEditor->DocumentControl();
+}
+
 bool TZoHTMLEditor::IsModified() const
 {
-    return HasDocument() && FHTMLEditor->IsModified();
+    return HasDocument() && Control().Modified();
 }
 
 void TZoHTMLEditor::SetModified(bool AModified)
 {
     if (HasDocument())
-        FHTMLEditor->SetModified(AModified);
+        Control().SetModified(AModified);
 }
 
 void TZoHTMLEditor::SetModifiedGuarded(bool AModified)
@@ -39,13 +44,13 @@ void TZoHTMLEditor::SetModifiedGuarded(bool AModified)
 
 bool TZoHTMLEditor::FindText(const QString &AText, TFindFlags AFlags)
 {
-    return HasDocument() && FHTMLEditor->FindText(AText, AFlags);
+    return HasDocument() && Control().FindText(AText, AFlags);
 }
 
 void TZoHTMLEditor::SelectText(int AStart, int ALength)
 {
     if (HasDocument())
-        FHTMLEditor->SelectText(AStart, ALength);
+        Control().SelectText(AStart, ALength);
 }
 
 int TZoHTMLEditor::SelectionStart() const
@@ -60,22 +65,22 @@ int TZoHTMLEditor::SelectionLength() const
 
 QString TZoHTMLEditor::SelectedText() const
 {
-    return HasDocument() ? FHTMLEditor->SelectedText() : QString();
+    return HasDocument() ? Control().SelectedText() : QString();
 }
 
 QString TZoHTMLEditor::SelectedHTML() const
 {
-    return HasDocument() ? FHTMLEditor->SelectedHTML() : QString();
+    return HasDocument() ? Control().SelectedHTML() : QString();
 }
 
 bool TZoHTMLEditor::ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
 {
-    return HasDocument() && FHTMLEditor->ReplaceText(AText, AReplacement, AFlags);
+    return HasDocument() && Control().ReplaceText(AText, AReplacement, AFlags);
 }
 
 int TZoHTMLEditor::ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
 {
-    return HasDocument() ? FHTMLEditor->ReplaceAll(AText, AReplacement, AFlags) : 0;
+    return HasDocument() ? Control().ReplaceAll(AText, AReplacement, AFlags) : 0;
 }
 
 bool TZoHTMLEditor::SourceView() const
@@ -96,7 +101,7 @@ void TZoHTMLEditor::SetSourceView(bool AOn)
             new THtmlHighlighter(FSourceEditor->document());
             FViews->addWidget(FSourceEditor);
         }
-        FShownSource = FHTMLEditor->DocumentSource();
+        FShownSource = Control().DocumentSource();
         FSourceEditor->setPlainText(FShownSource);
         FViews->setCurrentWidget(FSourceEditor);
         FSourceEditor->setFocus();
@@ -106,7 +111,7 @@ void TZoHTMLEditor::SetSourceView(bool AOn)
     // user still has the text.
     const QString Source = FSourceEditor->toPlainText();
     if (Source != FShownSource)
-        FHTMLEditor->SetDocumentSource(Source);
+        Control().SetDocumentSource(Source);
     FViews->setCurrentWidget(FHTMLEditor);
     FHTMLEditor->setFocus();
 }
@@ -178,18 +183,18 @@ bool TZoHTMLEditor::InsertTableWithDialog()
 
 bool TZoHTMLEditor::EditTable(TTableEdit AEdit)
 {
-    return HasDocument() && FHTMLEditor->EditTable(AEdit);
+    return HasDocument() && Control().EditTable(AEdit);
 }
 
 bool TZoHTMLEditor::EditPicture()
 {
     TPictureProperties Properties;
-    if (!HasDocument() || !FHTMLEditor->SelectedPicture(Properties))
+    if (!HasDocument() || !Control().SelectedPicture(Properties))
         return false;
     // No parent: the dialog must not go with the control while its loop runs.
     TPictureDialog Dialog(Properties);
     QPointer<TZoHTMLEditor> Self(this);
     if (Dialog.exec() != QDialog::Accepted || !Self || !HasDocument())
         return false;
-    return FHTMLEditor->SetPictureProperties(Dialog.Properties());
+    return Control().SetPictureProperties(Dialog.Properties());
 }

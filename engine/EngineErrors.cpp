@@ -97,3 +97,10 @@ EWriteError EWriteError::FromFile(const QString &AFileName, const QString &AReas
 {
     return EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, AReason));
 }
+
+EUnsafeLink::EUnsafeLink(const QString &AAddress)
+    : EOleException(QStringLiteral("The link address \"%1\" is not allowed: a link may only name an http, https, "
+                                   "mailto or file address, or one relative to the document")
+                        .arg(AAddress))
+{
+}

@@ -79,6 +79,15 @@ public:
     static EEngineStartError SandboxAsRoot();
 };
 
+// A link address whose scheme a document may not hold (javascript:, data: and the like): links
+// name http, https, mailto, file or a relative address. Nothing was changed.
+class EUnsafeLink : public EOleException
+{
+public:
+    // Shows that AAddress was refused and which schemes a link may use.
+    explicit EUnsafeLink(const QString &AAddress);
+};
+
 // The user (or the program) stopped an operation on purpose: a load cancelled with the Escape key
 // or CancelLoad. The error display stays silent about it, as nothing failed; callers that go on
 // only after a complete operation still see it raised.

@@ -284,6 +284,17 @@ public:
     virtual bool IsDirty() = 0;
 };
 
+// A document that a load in steps writes into the page piece by piece.
+class IWrittenDocument : public virtual IInterface
+{
+public:
+    // Before a document of ASize bytes (UTF-8) is written: the page may be replaced by an empty
+    // one in a renderer process of its own (see TWebBrowser::OwnRendererSize); true when it was.
+    // The object follows the new page in place, as whoever shares it must go on reaching the
+    // document, also when a cancel brings back the document before the load (EAbort).
+    virtual bool PrepareWrite(qint64 ASize) = 0;
+};
+
 // Commands addressed by a command group and a number.
 class IOleCommandTarget : public virtual IInterface
 {

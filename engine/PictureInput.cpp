@@ -211,10 +211,10 @@ bool TPictureInput::OnInputEvent(QEvent *AEvent)
         const QRect NewFrame = ResizedFrame(Mouse->position().toPoint(), Mouse->modifiers() & Qt::ShiftModifier);
         FDragged = TCorner::None;
         TPictureProperties Picture;
-        if (NewFrame.size() != FFrame.size() && FBrowser->SelectedPicture(Picture)) {
+        if (NewFrame.size() != FFrame.size() && FBrowser->DocumentControl().SelectedPicture(Picture)) {
             Picture.Width = NewFrame.width();
             Picture.Height = NewFrame.height();
-            FBrowser->SetPictureProperties(Picture);
+            FBrowser->DocumentControl().SetPictureProperties(Picture);
         }
         Refresh(true);
         return true;
@@ -239,7 +239,7 @@ void TPictureInput::Refresh(bool AFromPage)
         FClicked = false;
     TPictureProperties Picture;
     bool Selected = false;
-    RunGuarded([&] { Selected = FBrowser->SelectedPicture(Picture); });
+    RunGuarded([&] { Selected = FBrowser->DocumentControl().SelectedPicture(Picture); });
     FRefreshing = false;
     if (!Selected || !Picture.Frame.isValid()) {
         Hide();

@@ -73,32 +73,29 @@ TWebBrowser::TWebBrowser(QWidget *AOwner)
     auto *Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     FBackend = GFactory ? GFactory(this) : CreateWebEngineBackend(this);
-    FBackend->FCommandStateChanged = [this](int ACommand, bool AEnable) {
-        // The handler's failures end in the application's display, never in Qt's event delivery.
+    // The engine's signals are the control's; OnCommandStateChange's failures end in the
+    // application's display, never in Qt's event delivery.
+    TEngineBackend *Backend = FBackend.get();
+    connect(Backend, &TEngineBackend::CommandStateChanged, this, [this](int ACommand, bool AEnable) {
         RunGuarded([&] {
             if (OnCommandStateChange)
                 OnCommandStateChange(this, ACommand, AEnable);
             emit commandStateChanged();
         });
-    };
-    FBackend->FDocumentEvent = [this](TDocumentEvent AEvent, bool AValue) {
-        RunGuarded([&] {
-            switch (AEvent) {
-            case TDocumentEvent::LoadFinished: emit loadFinished(AValue); break;
-            case TDocumentEvent::ModificationChanged: emit modificationChanged(AValue); break;
-            case TDocumentEvent::ContentsChanged: emit contentsChanged(); break;
-            case TDocumentEvent::SelectionChanged: emit selectionChanged(); break;
-            case TDocumentEvent::UndoAvailable: emit undoAvailable(AValue); break;
-            case TDocumentEvent::RedoAvailable: emit redoAvailable(AValue); break;
-            }
-        });
-    };
-    FBackend->FLoadProgress = [this](int AProgress) { RunGuarded([&] { emit loadProgress(AProgress); }); };
+    });
+    connect(Backend, &TEngineBackend::LoadFinished, this, &TWebBrowser::loadFinished);
+    connect(Backend, &TEngineBackend::ModificationChanged, this, &TWebBrowser::modificationChanged);
+    connect(Backend, &TEngineBackend::ContentsChanged, this, &TWebBrowser::contentsChanged);
+    connect(Backend, &TEngineBackend::SelectionChanged, this, &TWebBrowser::selectionChanged);
+    connect(Backend, &TEngineBackend::UndoAvailabilityChanged, this, &TWebBrowser::undoAvailable);
+    connect(Backend, &TEngineBackend::RedoAvailabilityChanged, this, &TWebBrowser::redoAvailable);
+    connect(Backend, &TEngineBackend::LoadProgress, this, [this](int AProgress) { RunGuarded([&] { emit loadProgress(AProgress); }); });
     if (QWidget *Window = FBackend->DocumentWindow()) {
         Window->setProperty("zoWindowClass", QString::fromLatin1(DocumentWindowClass));
         Layout->addWidget(Window);
         setFocusProxy(Window);
     }
+    InstallFormatHandlers();
     AttachPictures();
 }
 
@@ -107,78 +104,16 @@ TWebBrowser::~TWebBrowser()
     // The picture input stops watching the widgets that go with this one (it goes with them).
     if (FPictureInput)
         FPictureInput->Detach();
+    // The engine may outlive the control (a document object holds it).
     if (FBackend) {
-        FBackend->FCommandStateChanged = nullptr;
-        FBackend->FDocumentEvent = nullptr;
-        FBackend->FLoadProgress = nullptr;
-        FBackend->FSavingMarkup = nullptr;
-        FBackend->FSaveEnded = nullptr;
+        FBackend->disconnect(this);
+        FBackend->SetSaveHooks({});
     }
-}
-
-void TWebBrowser::CancelLoad()
-{
-    FBackend->CancelLoad();
-}
-
-void TWebBrowser::KeepDocumentForCancel(bool AMarkup)
-{
-    FBackend->KeepForCancel(AMarkup);
-}
-
-bool TWebBrowser::LoadCancelPending() const
-{
-    return FBackend->CancelPending();
-}
-
-void TWebBrowser::ReturnToDocumentKeptForCancel()
-{
-    FBackend->ReturnToKept();
-}
-
-void TWebBrowser::EndCancellableLoad()
-{
-    FBackend->EndCancellable();
-}
-
-bool TWebBrowser::IsModified() const
-{
-    return FBackend->Modified();
-}
-
-void TWebBrowser::SetModified(bool AModified)
-{
-    FBackend->SetModified(AModified);
-}
-
-bool TWebBrowser::IsUndoAvailable() const
-{
-    return FBackend->UndoAvailable();
-}
-
-bool TWebBrowser::IsRedoAvailable() const
-{
-    return FBackend->RedoAvailable();
-}
-
-void TWebBrowser::EndWrittenLoad(bool AOk)
-{
-    FBackend->EndWrittenLoad(AOk);
 }
 
 void TWebBrowser::SetModifiedGuarded(bool AModified)
 {
     RunGuarded([&] { SetModified(AModified); });
-}
-
-bool TWebBrowser::FindText(const QString &AText, TFindFlags AFlags)
-{
-    return FBackend->FindText(AText, AFlags);
-}
-
-void TWebBrowser::SelectText(int AStart, int ALength)
-{
-    FBackend->SelectText(AStart, ALength);
 }
 
 int TWebBrowser::SelectionStart() const
@@ -193,36 +128,6 @@ int TWebBrowser::SelectionLength() const
     int Start = -1, Length = 0;
     FBackend->SelectionOffsets(Start, Length);
     return Length;
-}
-
-QString TWebBrowser::SelectedText() const
-{
-    return FBackend->SelectedText();
-}
-
-QString TWebBrowser::SelectedHTML() const
-{
-    return FBackend->SelectedHTML();
-}
-
-bool TWebBrowser::ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
-{
-    return FBackend->ReplaceText(AText, AReplacement, AFlags);
-}
-
-bool TWebBrowser::EditTable(TTableEdit AEdit)
-{
-    return FBackend->EditTable(AEdit);
-}
-
-bool TWebBrowser::SelectedPicture(TPictureProperties &AProperties) const
-{
-    return FBackend->SelectedPicture(AProperties);
-}
-
-bool TWebBrowser::SetPictureProperties(const TPictureProperties &AProperties)
-{
-    return FBackend->SetPictureProperties(AProperties);
 }
 
 void TWebBrowser::PasteAsPlainText()
@@ -258,21 +163,6 @@ QString TWebBrowser::UserDictionary()
 void TWebBrowser::SetUserDictionary(const QString &AFile)
 {
     GUserDictionary = AFile.isEmpty() ? QString() : QFileInfo(AFile).absoluteFilePath();
-}
-
-QString TWebBrowser::DocumentSource() const
-{
-    return FBackend->DocumentSource();
-}
-
-void TWebBrowser::SetDocumentSource(const QString &ASource)
-{
-    FBackend->SetDocumentSource(ASource);
-}
-
-int TWebBrowser::ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
-{
-    return FBackend->ReplaceAll(AText, AReplacement, AFlags);
 }
 
 void TWebBrowser::Navigate(const QString &AURL)

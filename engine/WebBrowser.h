@@ -2,10 +2,13 @@
 // document through an engine backend (the real engine, or a recording fake in tests).
 #pragma once
 
+#include "engine/CaretFormat.h"
 #include "engine/EngineBackend.h"
+#include "engine/LinkAddress.h"
 #include "engine/PictureStore.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -56,6 +59,11 @@ public:
     // The engine's widget that shows the document (its class name is "Internet Explorer_Server",
     // see WindowClassName); null for an engine that shows nothing.
     QWidget *DocumentWindow() const;
+    // The operations of the Qt-facing API on the document (finding, selecting, the source,
+    // tables, pictures, the modified flag, the calls of a cancellable load): the editors call
+    // them here; the methods below that share their names are kept for the programs that call
+    // them on the control.
+    IDocumentControl &DocumentControl() const { return *FBackend; }
 
     // The handler type of OnCommandStateChange: (Sender, Command, Enable).
     using TCommandStateChangeEvent = std::function<void(QObject *, int, bool)>;
@@ -65,58 +73,49 @@ public:
 
     // The document's modified flag: set by every edit (an undo back to the saved state clears
     // it), cleared by a load and by SetModified(false). False without a document.
-    bool IsModified() const;
+    bool IsModified() const { return FBackend->Modified(); }
     // Marks the document as saved (false) or as changed until its next save (true).
-    void SetModified(bool AModified);
+    void SetModified(bool AModified) { FBackend->SetModified(AModified); }
     // Whether Undo has an edit to take back, and Redo one to do again (the page's undo history
     // knows); false without a document. Kept as current as IsModified.
-    bool IsUndoAvailable() const;
-    bool IsRedoAvailable() const;
+    bool IsUndoAvailable() const { return FBackend->UndoAvailable(); }
+    bool IsRedoAvailable() const { return FBackend->RedoAvailable(); }
 
     // Stops the load under way (a file, a stream or a navigation that a call waits for): the
     // document before it comes back, unsaved changes included, and the call that waited raises
     // EAbort, which the application's display does not show. The Escape key does the same while
     // a load holds the window. Callable from a loadProgress handler; does nothing without a load.
-    void CancelLoad();
-    // Keeps what brings the current document back should the coming load be cancelled: its
-    // address, and its markup when it has changed or AMarkup says so (the editors' loads call it
-    // first).
-    void KeepDocumentForCancel(bool AMarkup = false);
+    void CancelLoad() { FBackend->CancelLoad(); }
 
     // The selection calls count offsets in characters of the document body's text, in document
     // order, and raise EOleException without a document.
 
     // Selects the next match of AText after the selection and returns whether there is one; the
     // search goes round the document's end.
-    bool FindText(const QString &AText, TFindFlags AFlags = {});
+    bool FindText(const QString &AText, TFindFlags AFlags = {}) { return FBackend->FindText(AText, AFlags); }
     // Selects ALength characters from AStart, counted in the body's text (a length of 0 places
     // the caret).
-    void SelectText(int AStart, int ALength);
+    void SelectText(int AStart, int ALength) { FBackend->SelectText(AStart, ALength); }
     // Where the selection starts in the body's text, -1 without one.
     int SelectionStart() const;
     // How many characters the selection holds; 0 for a caret.
     int SelectionLength() const;
     // The selection's plain text.
-    QString SelectedText() const;
+    QString SelectedText() const { return FBackend->SelectedText(); }
     // The markup of the selected content.
-    QString SelectedHTML() const;
+    QString SelectedHTML() const { return FBackend->SelectedHTML(); }
     // Replaces the selection with AReplacement (as text) when the selection is a match of AText
     // under AFlags, then selects the next match; returns whether it replaced one. Text that
     // cannot be edited (inside contenteditable="false") is never replaced.
-    bool ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags = {});
+    bool ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags = {})
+    {
+        return FBackend->ReplaceText(AText, AReplacement, AFlags);
+    }
     // Replaces every match of AText (Backward is ignored) as one undo step; returns how many.
-    int ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags = {});
-    // Changes the table around the selection's start (a row or column in or out, a cell merged
-    // with the one to its right or the one below, a merged cell split into plain cells again) as
-    // one undo step; false when the selection is in no table or there is nothing to merge or
-    // split. Merging and splitting follow the table's grid, where the spans of earlier rows
-    // shift later cells; two cells merge only when together they make a rectangle.
-    bool EditTable(TTableEdit AEdit);
-    // The properties of the picture selected as an object; false when there is none.
-    bool SelectedPicture(TPictureProperties &AProperties) const;
-    // Gives the selected picture AProperties' address, alternative text and size (0: as the
-    // picture is) as one undo step; false when no picture is selected.
-    bool SetPictureProperties(const TPictureProperties &AProperties);
+    int ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags = {})
+    {
+        return FBackend->ReplaceAll(AText, AReplacement, AFlags);
+    }
     // Puts the clipboard's text in at the selection as text (markup characters as typed, line
     // ends as new lines), as one undo step; nothing without text on the clipboard.
     void PasteAsPlainText();
@@ -135,11 +134,7 @@ public:
     static void SetUserDictionary(const QString &AFile);
 
     // The whole document's markup as the engine serialises it.
-    QString DocumentSource() const;
-    // Makes the document what ASource says (the head's content, the body's attributes and
-    // content) as one undo step; the parser mends markup that is not well formed. An empty
-    // source raises EOleException and changes nothing.
-    void SetDocumentSource(const QString &ASource);
+    QString DocumentSource() const { return FBackend->DocumentSource(); }
 
     // The folder below which documents may use local files (style sheets, pictures, fonts),
     // named relatively or absolutely, read-only; "/" (the default) allows the whole file system.
@@ -159,6 +154,40 @@ public:
     static qint64 OwnRendererSize();
     // Sets OwnRendererSize (at least 0: 0 gives every load a renderer of its own).
     static void SetOwnRendererSize(qint64 ASize);
+
+    // ---- Paragraph styles, links and the format at the caret (WebBrowserFormat.cpp) ----
+
+    // Gives the selected paragraphs the style AFormat (the engine command "FormatBlock" with its
+    // tag, "<h1>" say) as one undo step; Other does nothing. Over a large selection the engine
+    // layer's own pass runs, as for the other block commands.
+    void SetBlockFormat(TBlockFormat AFormat);
+    // The style of the paragraph at the caret (CaretFormat().BlockFormat).
+    TBlockFormat BlockFormat() const { return CaretFormat().BlockFormat; }
+    // The format at the selection's start: font name, size, colours and paragraph style. In
+    // design mode every report of the page after a key, a click or a command carries it, so
+    // reading it after caretFormatChanged or commandStateChanged costs no call to the page.
+    // Empty without a document.
+    TCaretFormat CaretFormat() const;
+    // The link the selection lies in (or holds whole): true and its address, text, title and
+    // window; false without one, AProperties.Text then the selected text.
+    bool LinkAtSelection(TLinkProperties &AProperties) const;
+    // Gives the link at the selection AProperties; without one, makes the selected content a link
+    // (its formatting kept unless AProperties.Text replaces its text), or puts a new link showing
+    // AProperties.Text (else the address) at the caret. One undo step. An address whose scheme
+    // is not http, https, mailto or file (a relative one is fine) raises EUnsafeLink and changes
+    // nothing.
+    void SetLink(const TLinkProperties &AProperties);
+    // Takes out the link at the selection and every link the selection touches, their text
+    // kept, as one undo step; false when there is none.
+    bool RemoveLink();
+    // Shows the link dialog (address, text, title, new window), prefilled from the link at the
+    // selection, which also offers "Remove link"; applies what the user chose. False when it was
+    // cancelled or there is no document. Ctrl+K in the document opens it, in design mode.
+    bool EditLinkWithDialog();
+    // Opens AUrl outside the editor: linkOpenRequested when a receiver is connected, else the
+    // system's browser (QDesktopServices::openUrl). The editor never navigates to a link. The
+    // document's context menu over a link offers it.
+    void OpenLink(const QUrl &AUrl);
 
     // ---- Pictures from outside the document ----
     // A screenshot pasted (Ctrl+V, Shift+Insert), markup pasted that names local picture files
@@ -226,22 +255,16 @@ signals:
     // The engine's estimate of a running load's progress, 0 to 100. Emitted while the load holds
     // the window: a handler may call CancelLoad, and nothing else of the control.
     void loadProgress(int AProgress);
-
-protected:
-    // A load in steps (a document written in pieces, each a call): after KeepDocumentForCancel,
-    // the Escape key during a step or CancelLoad asks for a cancel, which LoadCancelPending tells
-    // between the steps; ReturnToDocumentKeptForCancel brings the kept document back, and
-    // EndCancellableLoad ends the load either way.
-    bool LoadCancelPending() const;
-    void ReturnToDocumentKeptForCancel();
-    void EndCancellableLoad();
-    // The load in steps has written its document whole (AOk), or failed or was cancelled after
-    // the document was touched: loadFinished(AOk) follows, told as for any load, and the written
-    // document counts as loaded, not as a change.
-    void EndWrittenLoad(bool AOk);
+    // The format at the caret changed (a key, a click, a command moved the caret or changed it).
+    void caretFormatChanged(const TCaretFormat &AFormat);
+    // OpenLink was asked to open AUrl; with a receiver connected, the system's browser is not
+    // started.
+    void linkOpenRequested(const QUrl &AUrl);
 
 private:
     void SetModifiedGuarded(bool AModified);
+    // The engine's format news and link actions, and Ctrl+K.
+    void InstallFormatHandlers();
     // Sets up the pictures' store, the save hooks and the document window's input.
     void AttachPictures();
 

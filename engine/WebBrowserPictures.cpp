@@ -78,22 +78,22 @@ bool TWebBrowser::ClipboardHoldsPictures() const
 void TWebBrowser::AttachPictures()
 {
     FPictures = std::make_unique<TPictureStore>();
-    FBackend->FSavingMarkup = [this](const QString &AHtml, const QString &AFileName) { return MarkupForSave(AHtml, AFileName); };
-    FBackend->FSaveEnded = [this](bool AOk) { PictureSaveEnded(AOk); };
-    if (QWidget *Window = FBackend->DocumentWindow())
+    DocumentControl().SetSaveHooks({[this](const QString &AHtml, const QString &AFileName) { return MarkupForSave(AHtml, AFileName); },
+                                    [this](bool AOk) { PictureSaveEnded(AOk); }});
+    if (QWidget *Window = DocumentWindow())
         FPictureInput = new TPictureInput(this, Window);
 }
 
 bool TWebBrowser::InsertPictureFile(const QString &AFileName)
 {
     const TPicture Picture = FPictures->FromFile(AFileName);
-    return FBackend->InsertContent(FPictures->PictureMarkup(Picture), true, QPoint(-1, -1));
+    return DocumentControl().InsertContent(FPictures->PictureMarkup(Picture), true, QPoint(-1, -1));
 }
 
 bool TWebBrowser::InsertPictureData(const QByteArray &AData, const QString &AName)
 {
     const TPicture Picture = FPictures->Checked({AData, {}, AName}, QStringLiteral("The picture data"));
-    return FBackend->InsertContent(FPictures->PictureMarkup(Picture), true, QPoint(-1, -1));
+    return DocumentControl().InsertContent(FPictures->PictureMarkup(Picture), true, QPoint(-1, -1));
 }
 
 bool TWebBrowser::PastePictures()
@@ -103,7 +103,7 @@ bool TWebBrowser::PastePictures()
         return false;
     const QString Html = Data->hasHtml() ? Data->html() : QString();
     if (!Html.isEmpty() && TPictureStore::NamesLocalPictures(Html)) {
-        FBackend->InsertContent(FPictures->TakeLocalPictures(Html), true, QPoint(-1, -1));
+        DocumentControl().InsertContent(FPictures->TakeLocalPictures(Html), true, QPoint(-1, -1));
         return true;
     }
     if (!Html.isEmpty() && !OnlyPictures(Html))
@@ -111,7 +111,7 @@ bool TWebBrowser::PastePictures()
     const TPicture Picture = PictureIn(Data, *FPictures, QStringLiteral("The clipboard's picture"));
     if (Picture.Data.isEmpty())
         return false;
-    FBackend->InsertContent(FPictures->PictureMarkup(Picture), true, QPoint(-1, -1));
+    DocumentControl().InsertContent(FPictures->PictureMarkup(Picture), true, QPoint(-1, -1));
     return true;
 }
 
@@ -129,18 +129,18 @@ bool TWebBrowser::InsertMimeData(const QMimeData *AData, const QPoint &APoint)
     if (!Pictures.isEmpty()) {
         for (const TPicture &Picture : std::as_const(Pictures))
             Markup += FPictures->PictureMarkup(Picture);
-        return FBackend->InsertContent(Markup, true, APoint);
+        return DocumentControl().InsertContent(Markup, true, APoint);
     }
     const QString Html = AData->hasHtml() ? AData->html() : QString();
     if (Html.isEmpty() || OnlyPictures(Html)) {
         const TPicture Picture = PictureIn(AData, *FPictures, QStringLiteral("The dropped picture"));
         if (!Picture.Data.isEmpty())
-            return FBackend->InsertContent(FPictures->PictureMarkup(Picture), true, APoint);
+            return DocumentControl().InsertContent(FPictures->PictureMarkup(Picture), true, APoint);
     }
     if (!Html.isEmpty())
-        return FBackend->InsertContent(FPictures->TakeLocalPictures(Html), true, APoint);
+        return DocumentControl().InsertContent(FPictures->TakeLocalPictures(Html), true, APoint);
     if (AData->hasText() && !AData->text().isEmpty())
-        return FBackend->InsertContent(AData->text(), false, APoint);
+        return DocumentControl().InsertContent(AData->text(), false, APoint);
     throw EPictureError(QStringLiteral("What was dropped holds no picture, markup or text to put in the document."));
 }
 

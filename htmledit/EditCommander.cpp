@@ -45,36 +45,46 @@ void TEditCommander::Format(const QString &Cmd)
     ExecuteCommand(Cmd, QVariant(true));
 }
 
-void TEditCommander::Bold() { Format(QStringLiteral("Bold")); }
-void TEditCommander::CreateLink() { Format(QStringLiteral("CreateLink")); }
-void TEditCommander::InDent() { Format(QStringLiteral("Indent")); }
-void TEditCommander::InsertHorizontalRule() { Format(QStringLiteral("InsertHorizontalRule")); }
-void TEditCommander::InsertImage() { Format(QStringLiteral("InsertImage")); }
-void TEditCommander::InsertOrderedList() { Format(QStringLiteral("InsertOrderedList")); }
-void TEditCommander::InsertUnOrderedList() { Format(QStringLiteral("InsertUnOrderedList")); }
-void TEditCommander::Italic() { Format(QStringLiteral("Italic")); }
-void TEditCommander::JustifyCenter() { Format(QStringLiteral("JustifyCenter")); }
-void TEditCommander::JustifyFull() { Format(QStringLiteral("JustifyFull")); }
-void TEditCommander::JustifyLeft() { Format(QStringLiteral("JustifyLeft")); }
-void TEditCommander::JustifyRight() { Format(QStringLiteral("JustifyRight")); }
-void TEditCommander::OutDent() { Format(QStringLiteral("Outdent")); }
-void TEditCommander::RemoveFormat() { Format(QStringLiteral("Removeformat")); }
-void TEditCommander::StrikeThrough() { Format(QStringLiteral("Strikethrough")); }
-void TEditCommander::SubScript() { Format(QStringLiteral("Subscript")); }
-void TEditCommander::SuperScript() { Format(QStringLiteral("Superscript")); }
-void TEditCommander::UnderLine() { Format(QStringLiteral("Underline")); }
+void TEditCommander::Run(TEngineCommand ACommand)
+{
+    Format(EngineCommands::CommanderName(ACommand));
+}
 
-void TEditCommander::BackColor()
+void TEditCommander::Bold() { Run(TEngineCommand::Bold); }
+void TEditCommander::CreateLink() { Run(TEngineCommand::CreateLink); }
+void TEditCommander::InDent() { Run(TEngineCommand::Indent); }
+void TEditCommander::InsertHorizontalRule() { Run(TEngineCommand::InsertHorizontalRule); }
+void TEditCommander::InsertImage() { Run(TEngineCommand::InsertImage); }
+void TEditCommander::InsertOrderedList() { Run(TEngineCommand::InsertOrderedList); }
+void TEditCommander::InsertUnOrderedList() { Run(TEngineCommand::InsertUnorderedList); }
+void TEditCommander::Italic() { Run(TEngineCommand::Italic); }
+void TEditCommander::JustifyCenter() { Run(TEngineCommand::JustifyCenter); }
+void TEditCommander::JustifyFull() { Run(TEngineCommand::JustifyFull); }
+void TEditCommander::JustifyLeft() { Run(TEngineCommand::JustifyLeft); }
+void TEditCommander::JustifyRight() { Run(TEngineCommand::JustifyRight); }
+void TEditCommander::OutDent() { Run(TEngineCommand::Outdent); }
+void TEditCommander::RemoveFormat() { Run(TEngineCommand::RemoveFormat); }
+void TEditCommander::StrikeThrough() { Run(TEngineCommand::StrikeThrough); }
+void TEditCommander::SubScript() { Run(TEngineCommand::Subscript); }
+void TEditCommander::SuperScript() { Run(TEngineCommand::Superscript); }
+void TEditCommander::UnderLine() { Run(TEngineCommand::Underline); }
+
+TColor TEditCommander::DialogColor()
 {
     TColor Color = DefaultColor;
     if (FOnColorDialog)
         FOnColorDialog(this, Color);
-    BackColor(Color);
+    return Color;
+}
+
+void TEditCommander::BackColor()
+{
+    BackColor(DialogColor());
 }
 
 void TEditCommander::BackColor(TColor AColor)
 {
-    ExecuteCommand(QStringLiteral("BackColor"), QVariant(int(AColor)));
+    ExecuteCommand(EngineCommands::CommanderName(TEngineCommand::BackColor), QVariant(int(AColor)));
 }
 
 void TEditCommander::BackColor(const QColor &AColor)
@@ -89,26 +99,23 @@ void TEditCommander::ForeColor(const QColor &AColor)
 
 void TEditCommander::ForeColor()
 {
-    TColor Color = DefaultColor;
-    if (FOnColorDialog)
-        FOnColorDialog(this, Color);
-    ForeColor(Color);
+    ForeColor(DialogColor());
 }
 
 void TEditCommander::ForeColor(TColor AColor)
 {
-    ExecuteCommand(QStringLiteral("ForeColor"), QVariant(int(AColor)));
+    ExecuteCommand(EngineCommands::CommanderName(TEngineCommand::ForeColor), QVariant(int(AColor)));
 }
 
 void TEditCommander::FontName(const QString &AFontName)
 {
-    ExecuteCommand(QStringLiteral("FontName"), QVariant(QLatin1Char('"') + AFontName + QLatin1Char('"')));
+    ExecuteCommand(EngineCommands::CommanderName(TEngineCommand::FontName), QVariant(QLatin1Char('"') + AFontName + QLatin1Char('"')));
 }
 
 void TEditCommander::FontSize(int AFontSize)
 {
     const int Size = AFontSize >= 1 && AFontSize <= 7 ? AFontSize : 3;
-    ExecuteCommand(QStringLiteral("FontSize"), QVariant(Size));
+    ExecuteCommand(EngineCommands::CommanderName(TEngineCommand::FontSize), QVariant(Size));
 }
 
 void TEditCommander::InsertHTML(const QString &AHTML)

@@ -1,6 +1,7 @@
 // TEditCommander: the formatting and insertion commands of THtmlEdit, over its one document.
 #pragma once
 
+#include "engine/EngineCommands.h"
 #include "engine/EngineInterfaces.h"
 
 #include <QColor>
@@ -136,6 +137,10 @@ protected:
     void SetFocus();
 
 private:
+    // Runs ACommand through Format under the name the commander passes it by.
+    void Run(TEngineCommand ACommand);
+    // The colour OnColorDialog supplies, else DefaultColor.
+    TColor DialogColor();
     void ExecuteCommand(const QString &ACommand, const QVariant &AValue);
 
     IHTMLDocument2Ptr FHTMLDocument;

@@ -185,8 +185,8 @@ void THtmlEdit::LoadFromStream(QIODevice *AHtmlStrem)
     // The text goes in in pieces, each a call: the engine parses a piece as it comes, a large
     // document's load tells its progress, and the Escape key (or CancelLoad) stops it between
     // two pieces, when the document before it comes back.
-    KeepDocumentForCancel(true);
-    const auto End = qScopeGuard([this] { EndCancellableLoad(); });
+    DocumentControl().KeepForCancel(true);
+    const auto End = qScopeGuard([this] { DocumentControl().EndCancellable(); });
     // From here on the document is touched: the load's end is told either way.
     try {
         PrepareForWrite(Utf8Size(Text), Name);
@@ -203,18 +203,18 @@ void THtmlEdit::LoadFromStream(QIODevice *AHtmlStrem)
             At += Count;
             if (Large && At < Text.size())
                 emit loadProgress(int(50 + At * 50 / Text.size()));
-            if (LoadCancelPending()) {
-                ReturnToDocumentKeptForCancel();
+            if (DocumentControl().CancelPending()) {
+                DocumentControl().ReturnToKept();
                 throw EAbort::LoadCancelled(Name);
             }
         } while (At < Text.size());
         if (Large)
             emit loadProgress(100);
     } catch (...) {
-        EndWrittenLoad(false);
+        DocumentControl().EndWrittenLoad(false);
         throw;
     }
-    EndWrittenLoad(true);
+    DocumentControl().EndWrittenLoad(true);
 }
 
 void THtmlEdit::PrepareForWrite(qint64 ASize, const QString &AName)
@@ -226,7 +226,7 @@ void THtmlEdit::PrepareForWrite(qint64 ASize, const QString &AName)
     // load, design mode included, in a new page as well.
     bool Renewed = false;
     try {
-        Renewed = QueryInterface<IDispatch>(FHTMLDocument)->Invoke(QStringLiteral("prepareWrite"), {ASize}).toBool();
+        Renewed = Supports<IWrittenDocument>(FHTMLDocument)->PrepareWrite(ASize);
     } catch (const EAbort &) {
         SetCharSet(FCharSet);
         throw EAbort::LoadCancelled(AName);

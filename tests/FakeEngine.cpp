@@ -1,6 +1,8 @@
 // A recording fake of the engine interfaces.
 #include "FakeEngine.h"
 
+#include "engine/ExceptionGuard.h"
+
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -230,7 +232,8 @@ class TFakeOtherDocument : public IInterface
 {
 };
 
-class TFakeDocument : public IHTMLDocument2, public IPersistStreamInit, public IDispatch, public TFakeObject
+class TFakeDocument : public IHTMLDocument2, public IPersistStreamInit, public IWrittenDocument, public IDispatch,
+                      public TFakeObject
 {
 public:
     using TFakeObject::TFakeObject;
@@ -302,6 +305,12 @@ public:
             throw EWriteError(QStringLiteral("Stream write error"));
     }
     bool IsDirty() override { Record(QStringLiteral("IPersistStreamInit.IsDirty")); return false; }
+    // The fake's page is never renewed.
+    bool PrepareWrite(qint64 ASize) override
+    {
+        Record(QStringLiteral("IWrittenDocument.PrepareWrite"), {ASize});
+        return false;
+    }
     QVariant GetProperty(const QString &AName) override
     {
         Record(QStringLiteral("IDispatch.get"), {AName});
@@ -363,8 +372,7 @@ void TFakeEngine::Record(const QString &AMethod, const QVariantList &AArgs)
 
 void TFakeEngine::RaiseCommandStateChange(int ACommand, bool AEnable)
 {
-    if (FCommandStateChanged)
-        FCommandStateChanged(ACommand, AEnable);
+    emit CommandStateChanged(ACommand, AEnable);
 }
 
 void TFakeEngine::Navigate(const QString &AURL)
@@ -399,6 +407,49 @@ int TFakeEngine::QueryStatusWB(int ACmdID)
 void TFakeEngine::ExecWB(int ACmdID, int ACmdExecOpt, QVariant *AIn, QVariant *AOut)
 {
     Record(QStringLiteral("IWebBrowser2.ExecWB"), {ACmdID, ACmdExecOpt, AIn ? *AIn : QVariant(), AOut ? *AOut : QVariant()});
+}
+
+namespace {
+[[noreturn]] void Unsupported(const char *ACall)
+{
+    throw EOleException(QStringLiteral("The HTML engine does not support %1").arg(QLatin1String(ACall)));
+}
+} // namespace
+
+bool TFakeEngine::FindText(const QString &, TFindFlags) { Unsupported("finding text"); }
+void TFakeEngine::SelectText(int, int) { Unsupported("selecting text"); }
+void TFakeEngine::SelectionOffsets(int &, int &) { Unsupported("reading the selection"); }
+QString TFakeEngine::SelectedText() { Unsupported("reading the selection"); }
+QString TFakeEngine::SelectedHTML() { Unsupported("reading the selection"); }
+bool TFakeEngine::ReplaceText(const QString &, const QString &, TFindFlags) { Unsupported("replacing text"); }
+int TFakeEngine::ReplaceAll(const QString &, const QString &, TFindFlags) { Unsupported("replacing text"); }
+QString TFakeEngine::DocumentSource() { Unsupported("reading the source"); }
+void TFakeEngine::SetDocumentSource(const QString &) { Unsupported("editing the source"); }
+void TFakeEngine::InsertPlainText(const QString &) { Unsupported("inserting text"); }
+bool TFakeEngine::EditTable(TTableEdit) { Unsupported("editing tables"); }
+bool TFakeEngine::SelectedPicture(TPictureProperties &) { Unsupported("reading pictures"); }
+bool TFakeEngine::SetPictureProperties(const TPictureProperties &) { Unsupported("editing pictures"); }
+
+bool TFakeEngine::InsertContent(const QString &AContent, bool AHtml, const QPoint &APoint)
+{
+    Record(QStringLiteral("InsertContent"), {AContent, AHtml, APoint.x(), APoint.y()});
+    return InsertContentValue;
+}
+
+void TFakeEngine::SetLink(const TLinkProperties &AProperties)
+{
+    Record(QStringLiteral("SetLink"), {AProperties.Address, AProperties.Text, AProperties.Title, AProperties.NewWindow});
+}
+
+bool TFakeEngine::RemoveLink()
+{
+    Record(QStringLiteral("RemoveLink"));
+    return false;
+}
+
+void TFakeEngine::EndWrittenLoad(bool AOk)
+{
+    RunGuarded([&] { emit LoadFinished(AOk); });
 }
 
 void TFakeEngine::Install()

@@ -42,6 +42,8 @@ public:
     // The fake keeps no history: it offers Undo and Redo unless a test says otherwise.
     bool UndoAvailableValue = true;
     bool RedoAvailableValue = true;
+    bool InsertContentValue = true;                        // InsertContent's answer
+    TSaveHooks SaveHooks;                                  // as the browser control set them
 
     QList<TFakeCall> Calls;
     QStringList CallLines() const;
@@ -59,8 +61,43 @@ public:
     int QueryStatusWB(int ACmdID) override;
     void ExecWB(int ACmdID, int ACmdExecOpt, QVariant *AIn, QVariant *AOut) override;
     QWidget *DocumentWindow() override { return nullptr; }
+
+    // IDocumentControl: the fake keeps no modified flag and has no page to select in (the
+    // selection calls raise EOleException); a written load ends as the engine's does, and there
+    // is nothing to cancel.
+    bool Modified() override { return false; }
+    void SetModified(bool) override {}
     bool UndoAvailable() override { return UndoAvailableValue; }
     bool RedoAvailable() override { return RedoAvailableValue; }
+    bool FindText(const QString &AText, TFindFlags AFlags) override;
+    void SelectText(int AStart, int ALength) override;
+    void SelectionOffsets(int &AStart, int &ALength) override;
+    QString SelectedText() override;
+    QString SelectedHTML() override;
+    bool ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags) override;
+    int ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags) override;
+    QString DocumentSource() override;
+    void SetDocumentSource(const QString &ASource) override;
+    bool EditTable(TTableEdit AEdit) override;
+    bool SelectedPicture(TPictureProperties &AProperties) override;
+    bool SetPictureProperties(const TPictureProperties &AProperties) override;
+    void InsertPlainText(const QString &AText) override;
+    // Recorded as InsertContent(content, html, x, y); answers InsertContentValue.
+    bool InsertContent(const QString &AContent, bool AHtml, const QPoint &APoint) override;
+    // Kept in SaveHooks, not recorded: every browser control sets them as it starts.
+    void SetSaveHooks(const TSaveHooks &AHooks) override { SaveHooks = AHooks; }
+    // No format at the caret and no link; SetLink and RemoveLink are recorded.
+    TCaretFormat CaretFormat() override { return {}; }
+    bool LinkAtSelection(TLinkProperties &) override { return false; }
+    void SetLink(const TLinkProperties &AProperties) override;
+    bool RemoveLink() override;
+    void ApplySpellCheckLanguage(const QString &) override {}
+    void KeepForCancel(bool) override {}
+    void CancelLoad() override {}
+    bool CancelPending() override { return false; }
+    void ReturnToKept() override {}
+    void EndCancellable() override {}
+    void EndWrittenLoad(bool AOk) override;
 
     // Makes browser controls created from now on use a new fake; Last() is the newest.
     static void Install();

@@ -1,14 +1,19 @@
 // The document's context menu against the real engine: the clipboard entries, paste as plain
-// text, and over a misspelt word the spell checker's suggestions and "Add to dictionary".
+// text, over a misspelt word the spell checker's suggestions and "Add to dictionary", and over a
+// link the link's actions.
+#include "ModalAnswer.h"
 #include "TestSupport.h"
 
 #include "editor/ZoHTMLEditor.h"
+#include "engine/LinkDialog.h"
 #include "engine/WebBrowser.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
@@ -75,6 +80,21 @@ private:
         return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("(missing)");
     }
     QString FWordList;
+    // Right-clicks AText and chooses the entry AEntry of the menu that opens.
+    bool ChooseOver(const QString &AText, const QString &AEntry)
+    {
+        QMenu *Menu = MenuOver(AText);
+        if (!Menu)
+            return false;
+        QAction *Chosen = nullptr;
+        for (QAction *Action : Menu->actions())
+            if (Action->text().remove(QLatin1Char('&')) == AEntry)
+                Chosen = Action;
+        if (Chosen)
+            Chosen->trigger();
+        Menu->close();
+        return Chosen != nullptr;
+    }
 
 private slots:
     void initTestCase()
@@ -123,6 +143,76 @@ private slots:
         QVERIFY(!FEditor->HTML().contains(QLatin1String("<b>bold")));
         FEditor->Undo();
         QVERIFY(!FEditor->Text().contains(QLatin1String("Jerry")));
+    }
+
+    // Over a link in design mode: edit it in the link dialog, copy its address, take it out.
+    void linkEntriesEditCopyAndRemove()
+    {
+        FEditor->Edit(QStringLiteral("<p>see <a href=\"https://a.example/x\">the site</a> here</p>"), true);
+        QMenu *Menu = MenuOver(QStringLiteral("site"));
+        QVERIFY(Menu);
+        QVERIFY2(Entries(Menu).mid(0, 4) == (QStringList{QStringLiteral("Edit link..."), QStringLiteral("Open link"),
+                                                           QStringLiteral("Copy link address"), QStringLiteral("Remove link")}),
+                 qPrintable(Entries(Menu).join(QLatin1Char(','))));
+        Menu->close();
+        QString Prefilled;
+        AnswerModal<TLinkDialog>([&Prefilled](TLinkDialog *Dialog) {
+            auto *Address = Dialog->findChild<QLineEdit *>(QStringLiteral("address"));
+            Prefilled = Address->text();
+            Address->setText(QStringLiteral("https://b.example/"));
+            QTest::keyClick(Address, Qt::Key_Return);
+        });
+        QVERIFY(ChooseOver(QStringLiteral("site"), QStringLiteral("Edit link...")));
+        QTRY_COMPARE(BodyHTML(Browser()), QStringLiteral("<p>see <a href=\"https://b.example/\">the site</a> here</p>"));
+        QCOMPARE(Prefilled, QStringLiteral("https://a.example/x"));
+        QVERIFY(ChooseOver(QStringLiteral("site"), QStringLiteral("Copy link address")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://b.example/"));
+        QVERIFY(ChooseOver(QStringLiteral("site"), QStringLiteral("Remove link")));
+        QTRY_COMPARE(BodyHTML(Browser()), QStringLiteral("<p>see the site here</p>"));
+    }
+
+    // "Open link" hands on an address a program can open: a relative one resolved against the
+    // loaded file, or as written when the document came from no file.
+    void openLinkResolvesAgainstTheFile_data()
+    {
+        QTest::addColumn<bool>("fromFile");
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QString>("expected"); // a leading "@" stands for the file's folder
+        QTest::addRow("file, relative") << true << "other.html#part" << "@/other.html#part";
+        QTest::addRow("file, same document") << true << "#part" << "@/page.html#part";
+        QTest::addRow("file, absolute") << true << "https://a.example/y" << "https://a.example/y";
+        QTest::addRow("text, relative") << false << "other.html#part" << "other.html#part";
+    }
+    void openLinkResolvesAgainstTheFile()
+    {
+        QFETCH(bool, fromFile);
+        QFETCH(QString, href);
+        QFETCH(QString, expected);
+        const QString Markup = QStringLiteral("<p>see <a href=\"%1\">the site</a> here</p>").arg(href);
+        const QString Folder = TempDir() + QStringLiteral("/linked");
+        QVERIFY(QDir().mkpath(Folder));
+        if (fromFile) {
+            QFile File(Folder + QStringLiteral("/page.html"));
+            QVERIFY(File.open(QIODevice::WriteOnly));
+            File.write(QStringLiteral("<!DOCTYPE html><html><body>%1</body></html>").arg(Markup).toUtf8());
+            File.close();
+            FEditor->LoadFromFile(File.fileName());
+            QVERIFY(WaitForDocument(Browser()));
+        } else {
+            FEditor->Edit(Markup, true);
+        }
+        QSignalSpy Opened(FEditor, &TZoHTMLEditor::linkOpenRequested);
+        QVERIFY(ChooseOver(QStringLiteral("site"), QStringLiteral("Open link")));
+        QTRY_COMPARE(Opened.size(), 1);
+        const QUrl Expected = expected.startsWith(QLatin1Char('@'))
+                                  ? QUrl::fromLocalFile(QDir(Folder).absolutePath() + expected.mid(1).section(QLatin1Char('#'), 0, 0))
+                                  : QUrl(expected);
+        QUrl Shown = Opened.first().first().toUrl();
+        if (expected.contains(QLatin1Char('#')) && expected.startsWith(QLatin1Char('@'))) {
+            QCOMPARE(Shown.fragment(), QStringLiteral("part"));
+            Shown.setFragment(QString());
+        }
+        QCOMPARE(Shown, Expected);
     }
 
     void misspeltWordOffersSuggestions()

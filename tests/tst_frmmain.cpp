@@ -11,10 +11,13 @@
 #include "app/frmMain.h"
 #include "editor/ZoHTMLEditor.h"
 #include "engine/EngineErrors.h"
+#include "engine/LinkDialog.h"
 #include "engine/WebBrowser.h"
 
 #include <QButtonGroup>
+#include <QAbstractItemView>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -105,6 +108,21 @@ private:
         auto *Button = FForm->findChild<QAbstractButton *>(QLatin1String(AButton));
         QVERIFY2(Button && Button->isVisible(), AButton);
         QTest::mouseClick(Button, Qt::LeftButton);
+    }
+    // Picks AText from ABox as a person does: a click opens its list, keys go to the entry and
+    // Return chooses it (the list takes no click right after it opened).
+    static void Choose(QComboBox *ABox, const QString &AText)
+    {
+        const int Row = ABox->findText(AText);
+        QVERIFY2(ABox->isVisible() && Row >= 0, qPrintable(AText));
+        QTest::mouseClick(ABox, Qt::LeftButton);
+        QAbstractItemView *View = ABox->view();
+        QTRY_VERIFY(View->isVisible());
+        QTest::keyClick(View, Qt::Key_Home);
+        for (int Down = 0; Down < Row; ++Down)
+            QTest::keyClick(View, Qt::Key_Down);
+        QTest::keyClick(View, Qt::Key_Return);
+        QTRY_VERIFY(!View->isVisible());
     }
     static QString WriteFile(const char *AName, const QByteArray &AContent)
     {
@@ -302,7 +320,8 @@ private slots:
         for (QAction *Action : Bar->actions())
             if (auto *WidgetAction = qobject_cast<QWidgetAction *>(Action))
                 Order.append(WidgetAction->defaultWidget());
-        QCOMPARE(Order.size(), 34);
+        // The bound buttons, then the format tools: the link button and three boxes.
+        QCOMPARE(Order.size(), 34 + 4);
         QCOMPARE(Order.indexOf(Button), Position);
 
         QCOMPARE(Button->text(), Caption);
@@ -612,6 +631,58 @@ private slots:
         // A click that runs the command leaves the button as the document then is.
         Click("dbNumberedList");
         QTRY_COMPARE(Pressed(), QStringLiteral("dbNumberedList dbAlignCenter"));
+    }
+
+    // The format tools are greyed until Edit; the style, font and size boxes follow the caret and
+    // a choice applies to the selection; the link button and Ctrl+K in the page open the link
+    // dialog.
+    void formatToolsFollowTheCaretAndApply()
+    {
+        ShowWithDocument();
+        FForm->resize(1280, 700);
+        TZoHTMLEditor *Editor = FForm->Editor();
+        Editor->SetHTML(QStringLiteral("<h2>two</h2><p><font face=\"monospace\" size=\"5\">big</font> one</p>"));
+        auto *Style = FForm->findChild<QComboBox *>(QStringLiteral("StyleBox"));
+        auto *Name = FForm->findChild<QComboBox *>(QStringLiteral("FontNameBox"));
+        auto *Size = FForm->findChild<QComboBox *>(QStringLiteral("FontSizeBox"));
+        QVERIFY(Style && Name && Size);
+        QVERIFY(!Style->isEnabled() && !Name->isEnabled() && !Size->isEnabled() && !FForm->findChild<QWidget *>(QStringLiteral("dbEditLink"))->isEnabled());
+        MouseClick("dbEditDocument");
+        QTRY_VERIFY(Style->isEnabled() && Name->isEnabled() && Size->isEnabled());
+        const auto Body = [this] { return BodyHTML(Browser()); };
+
+        QVERIFY(Editor->FindText(QStringLiteral("two")));
+        QTRY_COMPARE(Style->currentText(), QStringLiteral("Heading 2"));
+        QVERIFY(Editor->FindText(QStringLiteral("big")));
+        QTRY_COMPARE(Style->currentText(), QStringLiteral("Paragraph"));
+        QTRY_COMPARE(Name->currentText(), QStringLiteral("monospace"));
+        QCOMPARE(Size->currentText(), QStringLiteral("5"));
+
+        Choose(Style, QStringLiteral("Heading 1"));
+        QTRY_VERIFY2(Body().startsWith(QStringLiteral("<h2>two</h2><h1>")), qPrintable(Body()));
+        Choose(Size, QStringLiteral("2"));
+        QTRY_VERIFY2(Body().contains(QStringLiteral("size=\"2\">big")), qPrintable(Body()));
+        QTRY_COMPARE(Size->currentText(), QStringLiteral("2"));
+        Choose(Name, QStringLiteral("serif"));
+        QTRY_VERIFY2(Body().contains(QStringLiteral("face=\"serif\"")), qPrintable(Body()));
+        // The caret stays in the page: typing goes on there.
+        QCOMPARE(QApplication::focusWidget(), FocusForTyping(Browser()));
+
+        QVERIFY(Editor->FindText(QStringLiteral("one")));
+        AnswerModal<TLinkDialog>([](TLinkDialog *Dialog) {
+            auto *Address = Dialog->findChild<QLineEdit *>(QStringLiteral("address"));
+            Address->setText(QStringLiteral("https://one.example/"));
+            QTest::keyClick(Address, Qt::Key_Return);
+        });
+        MouseClick("dbEditLink");
+        QTRY_VERIFY2(Body().contains(QStringLiteral("<a href=\"https://one.example/\">one</a>")), qPrintable(Body()));
+        QString Shown;
+        AnswerModal<TLinkDialog>([&Shown](TLinkDialog *Dialog) {
+            Shown = Dialog->findChild<QLineEdit *>(QStringLiteral("address"))->text();
+            Dialog->reject();
+        });
+        QTest::keyClick(FocusForTyping(Browser()), Qt::Key_K, Qt::ControlModifier);
+        QTRY_COMPARE(Shown, QStringLiteral("https://one.example/"));
     }
 
     void ctrlHFindsAndReplacesF12ShowsTheSource()
@@ -965,6 +1036,11 @@ private slots:
                 continue;
             const bool OnBar = Button->isVisible() && Bar->rect().contains(Button->geometry());
             QVERIFY2(OnBar || Listed.contains(Button->toolTip()), qPrintable(Button->objectName()));
+        }
+        // A box the bar has no room for is listed too, as a submenu of its entries.
+        for (QComboBox *Box : Bar->findChildren<QComboBox *>(Qt::FindDirectChildrenOnly)) {
+            const bool OnBar = Box->isVisible() && Bar->rect().contains(Box->geometry());
+            QVERIFY2(OnBar || Listed.contains(Box->toolTip()), qPrintable(Box->objectName()));
         }
         for (const char *Hint : {"Undo", "Redo", "Insert Hyperlink", "Insert Image"})
             QVERIFY2(Listed.contains(QLatin1String(Hint)), qPrintable(Listed.join(QLatin1Char(','))));

@@ -480,6 +480,33 @@ private slots:
         QVERIFY2(Failures.isEmpty(), qPrintable(Failures.join(QLatin1Char('\n'))));
     }
 
+    // A paragraph style over a whole page: the layer's own pass makes every paragraph a heading,
+    // and one Undo gives back the very markup.
+    void blockFormatOverAPage_data()
+    {
+        QTest::addColumn<QString>("File");
+        QTest::addRow("appendix") << QStringLiteral("apa.en.html");
+    }
+    void blockFormatOverAPage()
+    {
+        QFETCH(QString, File);
+        const qsizetype FallbacksBefore = TFallbackCounter::Messages().size();
+        const QString Original = Open(PagesDir + QLatin1Char('/') + File);
+        QVERIFY(!Original.isEmpty());
+        SelectAll();
+        FBrowser->SetBlockFormat(TBlockFormat::Heading4);
+        QVERIFY(BodyHTML(FBrowser.get()) != Original);
+        // Every paragraph of the page became a heading; none is left.
+        QVERIFY(Js(QStringLiteral("document.querySelectorAll('body h4').length")).toInt() > 20);
+        QCOMPARE(Js(QStringLiteral("document.querySelectorAll('body p').length")).toInt(), 0);
+        QString Error;
+        QVERIFY2(Exec(QStringLiteral("Undo"), {}, Error), qPrintable(Error));
+        const QString Body = BodyHTML(FBrowser.get());
+        QVERIFY2(Body == Original, qPrintable(FirstDifference(Original, Body)));
+        FAsLoaded = true;
+        QCOMPARE(TFallbackCounter::Messages().mid(FallbacksBefore), QStringList());
+    }
+
     // What a user does on a page: the caret in a paragraph (or a few paragraphs selected), then
     // Indent and Outdent, with the layer's usual threshold. The paragraphs move in by one step
     // inside their sections, nothing else moves, and Outdent gives back the page as loaded; each

@@ -156,7 +156,7 @@
     const body = document.body;
     if (!body) return work();
     const watch = new MutationObserver(() => {});
-    watch.observe(body, { childList: true, subtree: true });
+    watch.observe(body, { childList: true, subtree: true, attributes: true, attributeFilter: ['href', 'src'] });
     let result;
     let records = [];
     try {
@@ -165,6 +165,8 @@
       records = watch.takeRecords();
       watch.disconnect();
     }
+    // Addresses first: a part the repair reads again is read from the neutralised markup.
+    agent.links.neutraliseAdded(records);
     repairNesting(records);
     return result;
   }
@@ -360,8 +362,9 @@
   // Markup that comes from outside the page (a drop, a paste the C++ side prepared) is made safe
   // as the engine's paste makes its own: office markup cleaned, style sheets written into the
   // elements, and nothing left that could run, load or navigate (scripts, frames, plug-ins, event
-  // attributes, javascript: addresses). Page scripts never run anyway; stripped, the document
-  // stays inert once saved and opened elsewhere.
+  // attributes). Its addresses are checked where every insertion's are (inserting: unsafe link
+  // and picture addresses go, data: pictures stay). Page scripts never run anyway; stripped, the
+  // document stays inert once saved and opened elsewhere.
   const UNSAFE_ELEMENTS = 'script, noscript, iframe, frame, frameset, object, embed, applet, form, ' +
     'input, button, select, textarea, link, meta, base, title, style, template';
   function foreignMarkup(html) {
@@ -369,12 +372,8 @@
     const doc = new DOMParser().parseFromString(cleaned, 'text/html');
     for (const node of Array.from(doc.body.querySelectorAll(UNSAFE_ELEMENTS))) node.remove();
     for (const element of Array.from(doc.body.querySelectorAll('*'))) {
-      for (const a of Array.from(element.attributes)) {
-        const name = a.name.toLowerCase();
-        if (name.startsWith('on') || ((name === 'href' || name === 'src' || name === 'action' ||
-            name === 'formaction' || name === 'xlink:href') && /^\s*(javascript|vbscript):/i.test(a.value)))
-          element.removeAttribute(a.name);
-      }
+      for (const a of Array.from(element.attributes))
+        if (a.name.toLowerCase().startsWith('on')) element.removeAttribute(a.name);
     }
     return doc.body.innerHTML;
   }

@@ -16,7 +16,8 @@
   const COMMON_STATES = agent.config.states;
   // Every report has a number, and so has every answer of states: the C++ side receives reports
   // and answers on different channels, and keeps only states at least as new as the newest
-  // report it has seen. A report reads "state <number> <content version> <flags> [<states>]";
+  // report it has seen. A report reads "state <number> <content version> <flags> [<states>
+  // <format at the caret as JSON>]";
   // the flags are "m" when the document differs from its saved state ("-" otherwise), "s"
   // when the selection moved, "u" and "r" when the history has an edit to undo and one to redo.
   let reportNumber = 0;
@@ -54,7 +55,8 @@
       return lastStates.text;
     let text;
     try {
-      text = ' ' + commandStates(COMMON_STATES).map((on) => (on ? '1' : '0')).join('');
+      text = ' ' + commandStates(COMMON_STATES).map((on) => (on ? '1' : '0')).join('') +
+        ' ' + JSON.stringify(agent.links.caretFormat());
     } catch (e) {
       lastStates = null;
       return '';
@@ -109,6 +111,7 @@
 
   // In design mode a click on a picture selects it as an object, as the old engine did.
   function onMouseDown(e) {
+    if (document.designMode === 'on' && e.button === 2) agent.links.onContextDown(e);
     if (document.designMode !== 'on' || e.button !== 0) return;
     const t = e.target;
     if (t && t.nodeType === 1 && (t.tagName === 'IMG' || t.tagName === 'HR')) {

@@ -218,6 +218,10 @@
       return found;
     },
     release: () => {},
+    // The copy of the document that a fresh page is brought back to (after a renderer's end or a
+    // cancelled load), with the state the page needs to match it.
+    recoveryCopy: () => ({ html: ops.serialize().html, design: document.designMode === 'on',
+                           version: String(journal.version()) }),
   };
 
   // The last call the C++ side made, and its answer until the next call.

@@ -27,7 +27,9 @@
     X(ReplaceText, "replaceText") X(ReplaceAll, "replaceAll") X(SetDocumentSource, "setDocumentSource") \
     X(TakeFocus, "takeFocus") X(InsertPlainText, "insertPlainText")  \
     X(EditTable, "editTable") X(SelectedPicture, "selectedPicture")                                 \
-    X(SetPictureProperties, "setPictureProperties") X(InsertContent, "insertContent")
+    X(SetPictureProperties, "setPictureProperties") X(RecoveryCopy, "recoveryCopy")        \
+    X(CaretFormat, "caretFormat") X(LinkAtSelection, "linkAtSelection") X(SetLink, "setLink")      \
+    X(RemoveLink, "removeLink") X(InsertContent, "insertContent")
 
 enum class TAgentOp {
 #define ZO_AGENT_ENUM(Id, Name) Id,

@@ -2,6 +2,7 @@
 #include "engine/webengine/DocumentOperations.h"
 
 #include "engine/DocumentLinks.h"
+#include "engine/EngineCommands.h"
 #include "engine/EngineErrors.h"
 #include "engine/EventWait.h"
 #include "engine/ExceptionGuard.h"
@@ -45,17 +46,15 @@ bool IsNumber(const QVariant &AValue)
     }
 }
 
-// The command's value as the page takes it; false when the command takes none (a Boolean or no
-// value).
-bool ValueText(const QString &AName, const QVariant &AValue, QString &AText)
+// The command's value as the page takes it, by the command's kind of value; false when the
+// command takes none (a Boolean or no value).
+bool ValueText(TEngineValue AKind, const QVariant &AValue, QString &AText)
 {
-    const bool Colour = AName == QLatin1String("forecolor") || AName == QLatin1String("backcolor")
-                        || AName == QLatin1String("hilitecolor");
-    if (Colour && IsNumber(AValue))
+    if (AKind == TEngineValue::Colour && IsNumber(AValue))
         AText = ColourText(AValue.toLongLong());
     else if (AValue.typeId() == QMetaType::QString)
         AText = AValue.toString();
-    else if (IsNumber(AValue) && AName != QLatin1String("inserthorizontalrule"))
+    else if (IsNumber(AValue) && AKind != TEngineValue::Text)
         AText = QString::number(AValue.toLongLong());
     else
         return false;
@@ -93,37 +92,43 @@ TDocumentOperations::~TDocumentOperations()
 
 bool TDocumentOperations::ExecCommand(const QString &ACmdID, bool AShowUI, const QVariant &AValue, int AGeneration)
 {
-    const QString Name = ACmdID.toLower();
     if (AGeneration != FTransport.Generation())
         throw EOleException::DocumentReplaced();
     FTransport.WaitForLoad();
-    if (Name == QLatin1String("undo") || Name == QLatin1String("redo")) {
+    // A name the table does not know goes to the page as it came, as a plain command.
+    const auto Known = EngineCommands::Find(ACmdID);
+    const TEngineCommandInfo Unknown{{}, nullptr, nullptr, nullptr, TEngineRoute::Page, TEngineValue::Plain,
+                                     TEngineDialog::None, false, false};
+    const TEngineCommandInfo &Command = Known ? EngineCommands::Info(*Known) : Unknown;
+    // The old engine's BackColor colours the text's background, as hiliteColor does here.
+    const QString PageName = Known ? QString::fromLatin1(Command.PageName) : ACmdID;
+    switch (Command.Route) {
+    case TEngineRoute::History: {
         // The agent keeps the document's history: the engine's own knows nothing of the
         // formatting the agent does by itself.
-        const bool Done = FTransport.Call(TAgentOp::ExecCommand, {Name, QString(), false}, AGeneration).toBool();
+        const bool Done = FTransport.Call(TAgentOp::ExecCommand, {PageName, QString(), false}, AGeneration).toBool();
         FTransport.ReportChangeNow();
         return Done;
     }
-    if (Name == QLatin1String("copy") || Name == QLatin1String("cut") || Name == QLatin1String("paste")) {
-        ClipboardCommand(Name, AGeneration);
+    case TEngineRoute::Clipboard:
+        ClipboardCommand(PageName, AGeneration);
         return true;
+    case TEngineRoute::Page:
+        break;
     }
 
     QVariant Value = AValue;
-    if (AShowUI && Name == QLatin1String("insertimage")) {
+    if (AShowUI && Command.Dialog == TEngineDialog::Picture) {
         Value = EngineDialogs::AskPicture(FTransport.View());
         if (Value.toString().isEmpty())
             return false;
-    } else if (AShowUI && Name == QLatin1String("createlink")) {
+    } else if (AShowUI && Command.Dialog == TEngineDialog::Hyperlink) {
         Value = EngineDialogs::AskHyperlink(FTransport.View(), QStringLiteral("http://"));
         if (Value.toString().isEmpty())
             return false;
     }
     QString Text;
-    const bool HasValue = ValueText(Name, Value, Text);
-    const auto Known = EngineCommands::Find(Name);
-    // The old engine's BackColor colours the text's background, as hiliteColor does here.
-    const QString PageName = Known ? EngineCommands::PageName(*Known) : ACmdID;
+    const bool HasValue = ValueText(Command.Value, Value, Text);
     const bool Done = FTransport.Call(TAgentOp::ExecCommand, {PageName, Text, HasValue}, AGeneration).toBool();
     FTransport.ReportChangeNow();
     return Done;
@@ -140,7 +145,7 @@ void TDocumentOperations::ClipboardCommand(const QString &AName, int AGeneration
         QObject::connect(Clipboard, &QClipboard::dataChanged, Clipboard, [&Written] { Written = true; });
     const auto Disconnect = qScopeGuard([&Watch] { QObject::disconnect(Watch); });
     const bool Copied = FTransport.Call(TAgentOp::ClipboardCommand, {AName}, AGeneration).toBool();
-    if (AName != QLatin1String("paste") && Copied && !Written) {
+    if (AName != EngineCommands::PageName(TEngineCommand::Paste) && Copied && !Written) {
         const bool Arrived = TEventWait(TInputPolicy::HoldUserInput)
                                  .WakeOn(Clipboard, &QClipboard::dataChanged)
                                  .Until([&Written] { return Written; }, TPageTransport::CallTimeout());
@@ -178,8 +183,8 @@ QByteArray TDocumentOperations::Serialize(int AGeneration, const QString &ADocum
     if (!FCharsetOverride.isEmpty())
         DeclareCharset(Output, Charset);
     if (!ADocumentFile.isEmpty()) {
-        if (FSavingMarkup)
-            Output = FSavingMarkup(Output, ADocumentFile);
+        if (FSaveHooks.Markup)
+            Output = FSaveHooks.Markup(Output, ADocumentFile);
         Output = DocumentLinks::PicturesRelativeTo(Output, QFileInfo(ADocumentFile).absolutePath());
     }
     QStringEncoder Encoder(Charset.toLatin1().constData());

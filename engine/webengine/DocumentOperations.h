@@ -4,12 +4,12 @@
 // page through this object.
 #pragma once
 
+#include "engine/DocumentControl.h"
 #include "engine/webengine/PageTransport.h"
 
 #include <QPointer>
 #include <QString>
 #include <QVariant>
-#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -27,12 +27,11 @@ public:
     bool QueryCommandState(const QString &ACmdID, int AGeneration);
     void SetCharset(const QString &ACharset, int AGeneration);
     // The whole document in the charset it is in (or was given), ready to be written.
-    // For a document saved as ADocumentFile, the pictures in its folder or below it are named
-    // relatively, and FSavingMarkup has its say (nothing of this when it is empty).
+    // For a document saved as ADocumentFile, the save hooks' Markup has its say and the pictures
+    // in its folder or below it are named relatively (nothing of this when it is empty).
     QByteArray Serialize(int AGeneration, const QString &ADocumentFile = QString());
-    // The markup of a document about to be saved as a file, as it is to be written (the pictures
-    // that go beside it); set by the backend.
-    std::function<QString(const QString &AHtml, const QString &AFile)> FSavingMarkup;
+    // What a save into a file does besides writing the markup (IDocumentControl::SetSaveHooks).
+    TSaveHooks FSaveHooks;
     void Save(QIODevice *AStream, bool AClearDirty, int AGeneration);
     // Replaces the document with what AStream holds and waits for it to load.
     void Load(QIODevice *AStream);

@@ -6,10 +6,12 @@
 #include "engine/FileSave.h"
 #include "engine/WebBrowser.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
@@ -172,12 +174,30 @@ QAction *AddAction(QMenu *AMenu, const QString &AText, QWebEnginePage *APage, QW
     return Action;
 }
 
+// The actions over the link AUrl; editing and removing only where the link can be edited.
+void AddLinkActions(QMenu *AMenu, const QUrl &AUrl, bool AEditable, const EngineContextMenu::TLinkHandler &ALink)
+{
+    const auto Add = [&](const char *AName, const char *AText, std::function<void()> ADo) {
+        QAction *Action = AMenu->addAction(QCoreApplication::translate("EngineContextMenu", AText));
+        Action->setObjectName(QLatin1String(AName));
+        QObject::connect(Action, &QAction::triggered, AMenu, [ADo] { RunGuarded(ADo); });
+        return Action;
+    };
+    if (AEditable)
+        Add("editLink", "&Edit link...", [ALink, AUrl] { ALink(TLinkAction::Edit, AUrl); });
+    Add("openLink", "&Open link", [ALink, AUrl] { ALink(TLinkAction::Open, AUrl); });
+    Add("copyLinkAddress", "Copy link a&ddress", [AUrl] { QGuiApplication::clipboard()->setText(AUrl.toString()); });
+    if (AEditable)
+        Add("removeLink", "&Remove link", [ALink, AUrl] { ALink(TLinkAction::Remove, AUrl); });
+    AMenu->addSeparator();
+}
+
 } // namespace
 
-void EngineContextMenu::Install(QWebEngineView *AView, std::function<void()> APastePlainText)
+void EngineContextMenu::Install(QWebEngineView *AView, std::function<void()> APastePlainText, TLinkHandler ALink)
 {
     AView->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(AView, &QWidget::customContextMenuRequested, AView, [AView, APastePlainText](const QPoint &APosition) {
+    QObject::connect(AView, &QWidget::customContextMenuRequested, AView, [AView, APastePlainText, ALink](const QPoint &APosition) {
         QWebEngineContextMenuRequest *Request = AView->lastContextMenuRequest();
         QWebEnginePage *Page = AView->page();
         auto *Menu = new QMenu(AView);
@@ -197,6 +217,8 @@ void EngineContextMenu::Install(QWebEngineView *AView, std::function<void()> APa
             }
             Menu->addSeparator();
         }
+        if (Request && Request->linkUrl().isValid())
+            AddLinkActions(Menu, Request->linkUrl(), Request->isContentEditable(), ALink);
         AddAction(Menu, QCoreApplication::translate("EngineContextMenu", "Cu&t"), Page, QWebEnginePage::Cut);
         AddAction(Menu, QCoreApplication::translate("EngineContextMenu", "&Copy"), Page, QWebEnginePage::Copy);
         AddAction(Menu, QCoreApplication::translate("EngineContextMenu", "&Paste"), Page, QWebEnginePage::Paste);

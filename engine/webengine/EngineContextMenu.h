@@ -1,18 +1,24 @@
 // The document's context menu and the spell checker that feeds it.
 #pragma once
 
+#include "engine/LinkAddress.h"
+
 #include <QString>
 #include <functional>
 
+class QUrl;
 class QWebEngineView;
 class QWebEngineProfile;
 
 namespace EngineContextMenu {
+using TLinkHandler = std::function<void(TLinkAction, const QUrl &)>;
+
 // Gives AView the editors' context menu: cut, copy, paste, paste as plain text and select all,
 // and over a misspelt word the checker's suggestions and "Add to dictionary" (when words can be
-// added) first. APastePlainText inserts the
-// clipboard's text as text.
-void Install(QWebEngineView *AView, std::function<void()> APastePlainText);
+// added) first, and over a link (the agent has selected its text) "Edit link", "Open link",
+// "Copy link address" and "Remove link". APastePlainText inserts the clipboard's text as text;
+// ALink carries out the link actions but the copy.
+void Install(QWebEngineView *AView, std::function<void()> APastePlainText, TLinkHandler ALink);
 // Makes the folder the engine reads its dictionaries from one of this process, holding links to
 // the shipped dictionaries and the user's dictionary, and names it to the engine. Must run before
 // the engine starts; does nothing after the first time, or without Qt's dictionary converter.

@@ -207,6 +207,7 @@ public:
 class TEngineDocument : public IHTMLDocument2,
                         public IPersistStreamInit,
                         public IOleCommandTarget,
+                        public IWrittenDocument,
                         public IDispatch,
                         public TEngineObject
 {
@@ -285,11 +286,8 @@ public:
         throw EOleException(QStringLiteral("The command %1 of group %2 is not supported").arg(ACmdID).arg(ACmdGroup));
     }
 
-    // "prepareWrite" (a document's size): before a document of that size is written into the
-    // page, the page may be replaced by an empty one in a renderer process of its own (see
-    // TPageTransport::RenewForWrittenDocument); true when it was. The object follows the page,
-    // also when a cancel brings back the document before the load.
-    bool PrepareWrite(qint64 ASize)
+    // IWrittenDocument: the page is renewed by TPageTransport::RenewForWrittenDocument.
+    bool PrepareWrite(qint64 ASize) override
     {
         auto Owner = Backend();
         if (FGeneration != Owner->Transport().Generation())
@@ -324,8 +322,6 @@ public:
             write(Items);
         } else if (Name == QLatin1String("open"))
             Call(TAgentOp::Write, {QString()});
-        else if (Name == QLatin1String("preparewrite"))
-            return PrepareWrite(AArgs.value(0).toLongLong());
         else
             throw EOleException(QStringLiteral("Unknown name: %1").arg(AName));
         return QVariant();

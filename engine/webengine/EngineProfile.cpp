@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QWebEngineProfile>
@@ -111,11 +112,12 @@ public:
         AJob->fail(QWebEngineUrlRequestJob::UrlNotFound);
     }
 
-private:
     static bool IsDocumentHost(const QString &AHost)
     {
         return AHost == QLatin1String(DocumentHost) || AHost.startsWith(QLatin1String(DocumentHost) + QLatin1Char('-'));
     }
+
+private:
     static void Reply(QWebEngineUrlRequestJob *AJob, const QByteArray &AMime, const QByteArray &ABytes)
     {
         auto *Buffer = new QBuffer(AJob);
@@ -237,6 +239,16 @@ QUrl TEngineProfile::PublishDocument(const QByteArray &ABytes, const QString &AM
 void TEngineProfile::WithdrawDocument(const QUrl &AURL)
 {
     GDocuments.remove(AURL.path());
+}
+
+QString TEngineProfile::LocalFileOf(const QUrl &AURL)
+{
+    if (AURL.scheme() != QLatin1String(SchemeText) || !TDocumentSchemeHandler::IsDocumentHost(AURL.host())
+        || AURL.path().startsWith(QLatin1String("/stream/")))
+        return QString();
+    // The document's unique name (see PublishDocument) stands for the file it came from.
+    static const QRegularExpression Unique(QStringLiteral("/\\.zodoc-\\d+-([^/]*)$"));
+    return QString(AURL.path()).replace(Unique, QStringLiteral("/\\1"));
 }
 
 QUrl TEngineProfile::BlankURL()

@@ -25,6 +25,10 @@ public:
     static QUrl PublishDocument(const QByteArray &ABytes, const QString &AMimeCharset,
                                 const QString &ALocalFile, bool AOwnRenderer = false);
     static void WithdrawDocument(const QUrl &AURL);
+    // The local file that AURL, an address the engine resolved against a document published with
+    // a local file, names in that file's folder (the document's own address: the file itself);
+    // empty for any other address.
+    static QString LocalFileOf(const QUrl &AURL);
     static QUrl BlankURL();
     static QString SchemeName();
 };

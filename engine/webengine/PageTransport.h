@@ -1,19 +1,20 @@
-// The page transport: the Qt WebEngine page and view of one browser control, the life cycle of
-// their loads, the synchronous call into the page agent with its deadline, the loss of the
-// renderer, the agent's handles, its change reports and the command states they carry.
+// The page transport: the Qt WebEngine page and view of one browser control, as a facade over
+// its four parts: the page's loads, the channel to the page agent, the document's news, and the
+// recovery from a renderer's end.
 #pragma once
 
 #include "engine/EngineCommands.h"
-#include "engine/webengine/AgentOperations.h"
+#include "engine/webengine/AgentChannel.h"
+#include "engine/webengine/DocumentNews.h"
+#include "engine/webengine/EngineContextMenu.h"
+#include "engine/webengine/PageLoads.h"
+#include "engine/webengine/RendererRecovery.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QStringList>
-#include <QTime>
-#include <QTimer>
 #include <QUrl>
 #include <QVariant>
+#include <memory>
 
 class QWebEnginePage;
 class QWebEngineView;
@@ -28,6 +29,8 @@ public:
 
     QWebEngineView *View() const { return FView; }
     QWebEnginePage *Page() const { return FPage; }
+    // The document's news: its states, flags and the signals that announce them.
+    TDocumentNews &News() { return *FNews; }
 
     // ---- Loads ----
     // Serves ABytes (read from ALocalFile, when it is set) for the next load; the document
@@ -35,7 +38,7 @@ public:
     QUrl Publish(const QByteArray &ABytes, const QString &ALocalFile);
     // Whether a document of ASize (see TWebBrowser::OwnRendererSize) loads in a renderer process
     // of its own: a large one, and the first one after a large one.
-    bool WantsOwnRenderer(qint64 ASize) const;
+    bool WantsOwnRenderer(qint64 ASize) const { return FLoads->WantsOwnRenderer(ASize); }
     // Before a document of ASize is written into the page: when it wants a renderer of its own,
     // the page is replaced by an empty one in a new renderer, which is waited for as a load (a
     // cancel raises EAbort with the document before it back). What KeepForCancel kept still
@@ -46,19 +49,19 @@ public:
     void Load(const QUrl &AURL);
     // Waits until the current load has ended (input held back); raises when it does not in time.
     void WaitForLoad();
-    bool Loading() const { return FPhase == TPhase::Loading; }
-    bool LoadFailed() const { return FPhase == TPhase::Failed; }
-    bool RendererGone() const { return FPhase == TPhase::RendererGone; }
+    bool Loading() const { return FLoads->Loading(); }
+    bool LoadFailed() const { return FLoads->Phase() == TPageLoads::TPhase::Failed; }
+    bool RendererGone() const { return FLoads->Phase() == TPageLoads::TPhase::RendererGone; }
     // After WaitForLoad: raises EOleException when the renderer ended or the load failed.
     void CheckLoaded() const;
     bool HasDocument() const
     {
         RequireOwnThread();
-        return FHasDocument;
+        return FLoads->HasDocument();
     }
     int ReadyState() const;
     // The navigation that the current document belongs to (0 before the first).
-    int Generation() const { return FGeneration; }
+    int Generation() const { return FLoads->Generation(); }
 
     // ---- Cancelling a load ----
     // Keeps what brings the current document back should the coming load be cancelled: its
@@ -73,7 +76,7 @@ public:
     void CancelLoad();
     // A load in steps (a document written in pieces): whether a cancel was asked for, bringing
     // back the kept document (within a wait that holds the user's input), and the load's end.
-    bool CancelPending() const { return FCancelRequested; }
+    bool CancelPending() const { return FLoads->CancelRequested(); }
     void ReturnToKept();
     void EndCancellable();
 
@@ -93,44 +96,41 @@ public:
     // kept until the event loop next runs, the page reports a change, or anything else reaches
     // the page: a tool bar's refresh of several states costs at most one round trip.
     bool CommandState(TEngineCommand ACommand, int AGeneration);
+    // The format at the caret: the newest report's while it holds, else asked of the page.
+    TCaretFormat CaretFormat();
 
-    // Says that the selection or the content may have changed (see Changed).
-    void ReportChange();
+    // Says that the selection or the content may have changed (see TDocumentNews::Changed).
+    void ReportChange() { FNews->ReportChange(); }
     // After a command of the application: unless a call is waiting, announces what changed
     // before returning (the command's answer told the document's state), so that states and the
     // modified flag read right after the command reflect it.
     void ReportChangeNow();
 
-    // Whether the document differs from the state it was loaded or last saved in (an undo back
-    // to that state included), as the page's history told in its newest report or answer.
+    // The document's modified flag, its history's edits to undo and redo, and whether its
+    // content changed since the load or the last save that cleared it (see TDocumentNews).
     bool Modified() const
     {
         RequireOwnThread();
-        return FModified;
+        return FNews->Modified();
     }
     // Marks the document as saved (false) or as changed until the next save (true).
     void SetModified(bool AModified);
-    // Whether the page's history has an edit to undo, and one to redo, as its newest report or
-    // answer told.
     bool UndoAvailable() const
     {
         RequireOwnThread();
-        return FUndoAvailable;
+        return FNews->UndoAvailable();
     }
     bool RedoAvailable() const
     {
         RequireOwnThread();
-        return FRedoAvailable;
+        return FNews->RedoAvailable();
     }
-
-    // Whether the document's content changed since it loaded or was last saved with the flag
-    // cleared: only a newer content version sets it, never a report as such.
     bool Dirty() const
     {
         RequireOwnThread();
-        return FDirty;
+        return FNews->Dirty();
     }
-    void ClearDirty() { FDirty = false; }
+    void ClearDirty() { FNews->ClearDirty(); }
 
     // A document written into the page has ended its load (see TWebBrowser::EndWrittenLoad):
     // its writing counts as no change, and the load's end is announced.
@@ -142,39 +142,25 @@ public:
     void RequireOwnThread() const;
 
     // Deadline of one engine call in milliseconds (default 120000); tests shorten it.
-    static void SetCallTimeout(int AMilliseconds);
-    static int CallTimeout();
+    static void SetCallTimeout(int AMilliseconds) { TAgentChannel::SetCallTimeout(AMilliseconds); }
+    static int CallTimeout() { return TAgentChannel::CallTimeout(); }
     // Whether a call of any transport waits for its page now.
-    static bool CallsWaiting();
+    static bool CallsWaiting() { return TAgentChannel::CallsWaiting(); }
     // The renderer ends as if it had crashed (tests).
-    void CrashRenderer();
+    void CrashRenderer() { FLoads->CrashRenderer(); }
     // The process id of the renderer that holds the document (0 while there is none).
     qint64 RendererPid() const;
 
-    // ---- Recovery ----
     // The copy of the document that a renderer's end brings back: its markup as of the last
     // copy (empty while the document is as it loaded), taken a little after the page reports a
     // change, never more often than the cost of taking it allows.
-    QString RecoveryCopy() const { return FRecovery.Html; }
+    QString RecoveryCopy() const { return FRecovery->CopyHtml(); }
 
 signals:
     // A load has begun; what belonged to the previous document is void.
     void LoadStarted();
     // A load this transport started has ended, whichever report ended it.
     void LoadEnded();
-    // The selection, the content or the document may have changed: at most one per pass of the
-    // event loop, and never while a call waits for the page.
-    void Changed();
-    // Announced with Changed, in this order, when they apply: a load has ended, the modified
-    // flag has changed, the content has changed (a load is not a change), the selection moved.
-    void DocumentLoaded(bool AOk);
-    void ModificationChanged(bool AModified);
-    void ContentsChanged();
-    void SelectionChanged();
-    // The history's edit to undo (UndoAvailable) or redo (RedoAvailable) came or went; told after
-    // the others, only when the state differs from the one told last.
-    void UndoAvailabilityChanged(bool AAvailable);
-    void RedoAvailabilityChanged(bool AAvailable);
     // A navigation that the page itself began (a form, a link, a refresh) was refused.
     void NavigationRefused();
     // The renderer ended and the document is back: the copy was written into a fresh page.
@@ -183,114 +169,27 @@ signals:
     void LoadProgress(int AProgress);
     // CancelLoad was called.
     void CancelRequested();
+    // The context menu over the link AUrl asks for AAction.
+    void LinkActionRequested(TLinkAction AAction, const QUrl &AUrl);
 
 private:
-    enum class TPhase { Idle, Loading, Loaded, Failed, RendererGone };
     class TPage;
 
-    // Runs AScript and waits for its answer; AProbe, when given, asks the page about an answer
-    // that is late (see CallByName).
-    QVariant RunScript(const QString &AScript, int ATimeout, const QString &AProbe = QString());
+    // What the Escape key does during a call: asks for a cancel while a load in steps runs.
+    std::function<void()> EscapeDuringCall();
     void OnConsoleMessage(const QString &AMessage);
     void OnLoadFinished(const QUrl &AURL, bool AOk);
     void OnRendererGone();
-    void HandFocusToPage();
+    void OnRestored();
     bool AcceptsNavigation(const QUrl &AURL);
-    // Serves ABytes with the MIME charset ACharset, counting ASize for WantsOwnRenderer.
-    QUrl Publish(const QByteArray &ABytes, const QString &ACharset, const QString &ALocalFile, qint64 ASize,
-                 bool AOwnRenderer);
-    // What a report or an answer tells of the document: its content version, whether it is
-    // modified, whether its history has an edit to undo and one to redo.
-    struct TDocumentState
-    {
-        qint64 Version = 0;
-        bool Modified = false;
-        bool Undo = false;
-        bool Redo = false;
-    };
-    // Takes the document state of a report or an answer. AFreshness orders the two channels: a
-    // report numbered N counts 2N, an answer given after report N 2N + 1; a state older than the
-    // one taken is left.
-    void NoteDocumentState(const TDocumentState &AState, qint64 AFreshness);
-    void Announce();
-    void OnStateReport(QStringView AVersion);
-    void TakeRecoveryCopy();
-    void StartRecovery();
-    void RestoreRecoveryCopy();
-    void FinishRecovery();
-    void AnnounceRecovery(const QString &ATime);
     // Brings back the document kept for a cancel, within AWait (which holds the user's input).
     void ReturnToDocumentBeforeLoad(class TEventWait &AWait);
 
     QPointer<QWidget> FHost;
     QWebEngineView *FView = nullptr;
     QWebEnginePage *FPage = nullptr;
-    QString FToken;
-    QString FAgentScript;
-    QStringList FReleased;
-    QUrl FRequestedURL;
-    QUrl FPublishedURL;
-    qint64 FPublishedSize = 0;
-    int FGeneration = 0;
-    int FCallDepth = 0;
-    TPhase FPhase = TPhase::Idle;
-    bool FHasDocument = false;
-    bool FRefocus = false; // the view had the keyboard focus when the load began
-    bool FChangePending = false;
-    bool FDirty = false;
-    QHash<int, bool> FStates; // by TEngineCommand
-    qint64 FStatesReport = 0; // the number of the newest page report seen: older states are stale
-    // The page history's content version (-1: none seen since the load began) and modified flag.
-    qint64 FContentVersion = -1;
-    bool FModified = false;
-    // The history's edits to undo and redo, as known and as last announced.
-    bool FUndoAvailable = false;
-    bool FRedoAvailable = false;
-    bool FUndoAnnounced = false;
-    bool FRedoAnnounced = false;
-    qint64 FStateFreshness = -1; // of the state taken last (see NoteDocumentState)
-    // What the next announcement tells besides Changed.
-    struct TPendingNews
-    {
-        bool Loaded = false;
-        bool LoadOk = false;
-        bool Modification = false;
-        bool Contents = false;
-        bool Selection = false;
-    } FNews;
-
-    // The recovery copy of the current document, and what a renderer's end set going.
-    struct TRecoveryCopy
-    {
-        QString Html;       // empty: the document as it loaded from FDocumentURL
-        bool DesignMode = false;
-        bool Modified = false; // the document differed from its saved state
-        QString Version;    // the agent's content version the copy shows
-        QTime Taken;
-    };
-    enum class TRecovery { None, Pending, Loading, Restoring };
-    QUrl FDocumentURL;      // what the current document loaded from
-    TRecoveryCopy FRecovery;
-    QString FReportedVersion; // the content version of the newest report
-    QTimer FCopyTimer;
-    bool FCopyRunning = false;
-    qint64 FCopyCost = 0;   // ms the last copy took
-    TRecovery FRecoveryState = TRecovery::None;
-    int FRecoveryAttempts = 0; // renderer ends since the page last reported an edit
-    int FRendererLosses = 0;   // every end of the renderer: a waiting call compares it
-    bool FQuietRecovery = false; // the restore brings back a cancelled load's predecessor: no notice
-
-    // What a cancelled load returns to (see KeepForCancel).
-    struct TBeforeLoad
-    {
-        bool Kept = false;
-        QUrl URL;
-        TRecoveryCopy Copy; // its Modified: the document's unsaved mark then
-    } FBeforeLoad;
-    bool FCancelRequested = false;
-    bool FCancellable = false; // a load in steps is under way: the Escape key asks for a cancel
-    // The document served before the current one: kept until a load has replaced it for good.
-    QUrl FRetiredURL;
-    qint64 FRetiredSize = 0;
-    int FRestoreTries = 0;
+    std::unique_ptr<TPageLoads> FLoads;
+    std::unique_ptr<TAgentChannel> FChannel;
+    std::unique_ptr<TDocumentNews> FNews;
+    std::unique_ptr<TRendererRecovery> FRecovery;
 };

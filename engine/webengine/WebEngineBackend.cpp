@@ -1,6 +1,7 @@
 // The real engine behind TWebBrowser: browser-level commands.
 #include "engine/webengine/WebEngineBackend.h"
 
+#include "engine/EngineCommands.h"
 #include "engine/EventWait.h"
 #include "engine/ExceptionGuard.h"
 #include "engine/FileSave.h"
@@ -27,29 +28,30 @@ TEngineBackendPtr CreateWebEngineBackend(QWidget *AHost)
 TWebEngineBackend::TWebEngineBackend(QWidget *AHost)
     : FOperations(std::make_shared<TDocumentOperations>(AHost))
 {
-    FOperations->FSavingMarkup = [this](const QString &AHtml, const QString &AFile) {
-        return FSavingMarkup ? FSavingMarkup(AHtml, AFile) : AHtml;
-    };
-    QObject::connect(&Transport(), &TPageTransport::Changed, &FContext, [this] {
-        if (FCommandStateChanged)
-            FCommandStateChanged(TWebBrowser::CSC_UPDATECOMMANDS, true);
+    // The document's news are told through this backend's signals; the browser control connects
+    // to them.
+    Transport().News().AnnounceThrough(this);
+    connect(&Transport(), &TPageTransport::LoadProgress, this, &TEngineBackend::LoadProgress);
+    connect(&Transport(), &TPageTransport::LinkActionRequested, this, [this](TLinkAction AAction, const QUrl &AUrl) {
+        RunGuarded([&] { emit LinkActionRequested(AAction, AAction == TLinkAction::Open ? OutsideAddress(AUrl) : AUrl); });
     });
-    QObject::connect(&Transport(), &TPageTransport::DocumentLoaded, &FContext,
-                     [this](bool AOk) { TellDocumentEvent(TDocumentEvent::LoadFinished, AOk); });
-    QObject::connect(&Transport(), &TPageTransport::ModificationChanged, &FContext,
-                     [this](bool AModified) { TellDocumentEvent(TDocumentEvent::ModificationChanged, AModified); });
-    QObject::connect(&Transport(), &TPageTransport::ContentsChanged, &FContext,
-                     [this] { TellDocumentEvent(TDocumentEvent::ContentsChanged, false); });
-    QObject::connect(&Transport(), &TPageTransport::SelectionChanged, &FContext,
-                     [this] { TellDocumentEvent(TDocumentEvent::SelectionChanged, false); });
-    QObject::connect(&Transport(), &TPageTransport::UndoAvailabilityChanged, &FContext,
-                     [this](bool AAvailable) { TellDocumentEvent(TDocumentEvent::UndoAvailable, AAvailable); });
-    QObject::connect(&Transport(), &TPageTransport::RedoAvailabilityChanged, &FContext,
-                     [this](bool AAvailable) { TellDocumentEvent(TDocumentEvent::RedoAvailable, AAvailable); });
-    QObject::connect(&Transport(), &TPageTransport::LoadProgress, &FContext, [this](int AProgress) {
-        if (FLoadProgress)
-            FLoadProgress(AProgress);
-    });
+}
+
+QUrl TWebEngineBackend::OutsideAddress(const QUrl &AResolved)
+{
+    if (AResolved.scheme() != TEngineProfile::SchemeName())
+        return AResolved;
+    // The engine resolved the link against the document's own address, which only this engine
+    // serves: below the loaded file's folder it is that file, else the link as written.
+    const QString File = TEngineProfile::LocalFileOf(AResolved);
+    if (!File.isEmpty()) {
+        QUrl Local = QUrl::fromLocalFile(File);
+        Local.setQuery(AResolved.query());
+        Local.setFragment(AResolved.fragment());
+        return Local;
+    }
+    TLinkProperties Link;
+    return LinkAtSelection(Link) ? QUrl(Link.Address) : AResolved;
 }
 
 void TWebEngineBackend::KeepForCancel(bool AMarkup)
@@ -78,17 +80,7 @@ void TWebEngineBackend::CancelLoad()
     Transport().CancelLoad();
 }
 
-TWebEngineBackend::~TWebEngineBackend()
-{
-    // The document objects may keep the operations beyond the backend.
-    FOperations->FSavingMarkup = nullptr;
-}
-
-void TWebEngineBackend::TellDocumentEvent(TDocumentEvent AEvent, bool AValue)
-{
-    if (FDocumentEvent)
-        FDocumentEvent(AEvent, AValue);
-}
+TWebEngineBackend::~TWebEngineBackend() = default;
 
 bool TWebEngineBackend::Modified()
 {
@@ -116,6 +108,17 @@ void TWebEngineBackend::EndWrittenLoad(bool AOk)
     Transport().EndWrittenLoad(AOk);
 }
 
+namespace {
+// The agent's find operations take the flags as Booleans: case, whole words (and direction).
+QVariantList FindFlagArgs(TFindFlags AFlags, bool AWithDirection = true)
+{
+    QVariantList Args{AFlags.testFlag(TFindFlag::CaseSensitive), AFlags.testFlag(TFindFlag::WholeWords)};
+    if (AWithDirection)
+        Args.append(AFlags.testFlag(TFindFlag::Backward));
+    return Args;
+}
+} // namespace
+
 QVariant TWebEngineBackend::SelectionCall(TAgentOp AOp, const QVariantList &AArgs)
 {
     Transport().WaitForLoad();
@@ -126,10 +129,7 @@ QVariant TWebEngineBackend::SelectionCall(TAgentOp AOp, const QVariantList &AArg
 
 bool TWebEngineBackend::FindText(const QString &AText, TFindFlags AFlags)
 {
-    return SelectionCall(TAgentOp::FindText, {AText, AFlags.testFlag(TFindFlag::CaseSensitive),
-                                              AFlags.testFlag(TFindFlag::WholeWords),
-                                              AFlags.testFlag(TFindFlag::Backward)})
-        .toBool();
+    return SelectionCall(TAgentOp::FindText, QVariantList{AText} + FindFlagArgs(AFlags)).toBool();
 }
 
 void TWebEngineBackend::SelectText(int AStart, int ALength)
@@ -146,6 +146,39 @@ void TWebEngineBackend::SelectionOffsets(int &AStart, int &ALength)
     ALength = Offsets.value(QStringLiteral("length")).toInt();
 }
 
+TCaretFormat TWebEngineBackend::CaretFormat()
+{
+    Transport().WaitForLoad();
+    if (!Transport().HasDocument())
+        return {};
+    return Transport().CaretFormat();
+}
+
+bool TWebEngineBackend::LinkAtSelection(TLinkProperties &AProperties)
+{
+    const QVariantMap Link = SelectionCall(TAgentOp::LinkAtSelection).toMap();
+    AProperties.Text = Link.value(QStringLiteral("text")).toString();
+    if (!Link.value(QStringLiteral("found")).toBool())
+        return false;
+    AProperties.Address = Link.value(QStringLiteral("href")).toString();
+    AProperties.Title = Link.value(QStringLiteral("title")).toString();
+    AProperties.NewWindow = Link.value(QStringLiteral("newWindow")).toBool();
+    return true;
+}
+
+void TWebEngineBackend::SetLink(const TLinkProperties &AProperties)
+{
+    SelectionCall(TAgentOp::SetLink, {AProperties.Address, AProperties.Text, AProperties.Title, AProperties.NewWindow});
+    Transport().ReportChangeNow();
+}
+
+bool TWebEngineBackend::RemoveLink()
+{
+    const bool Removed = SelectionCall(TAgentOp::RemoveLink).toBool();
+    Transport().ReportChangeNow();
+    return Removed;
+}
+
 QString TWebEngineBackend::SelectedText()
 {
     return SelectionCall(TAgentOp::SelectedText).toString();
@@ -158,10 +191,7 @@ QString TWebEngineBackend::SelectedHTML()
 
 bool TWebEngineBackend::ReplaceText(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
 {
-    const bool Replaced = SelectionCall(TAgentOp::ReplaceText, {AText, AReplacement, AFlags.testFlag(TFindFlag::CaseSensitive),
-                                                                AFlags.testFlag(TFindFlag::WholeWords),
-                                                                AFlags.testFlag(TFindFlag::Backward)})
-                              .toBool();
+    const bool Replaced = SelectionCall(TAgentOp::ReplaceText, QVariantList{AText, AReplacement} + FindFlagArgs(AFlags)).toBool();
     Transport().ReportChangeNow();
     return Replaced;
 }
@@ -217,6 +247,17 @@ bool TWebEngineBackend::InsertContent(const QString &AContent, bool AHtml, const
     return Done;
 }
 
+void TWebEngineBackend::SetSaveHooks(const TSaveHooks &AHooks)
+{
+    Operations().FSaveHooks = AHooks;
+}
+
+void TWebEngineBackend::SaveEnded(bool AOk)
+{
+    if (Operations().FSaveHooks.Ended)
+        Operations().FSaveHooks.Ended(AOk);
+}
+
 void TWebEngineBackend::ApplySpellCheckLanguage(const QString &ALanguage)
 {
     EngineContextMenu::ApplySpellChecking(TEngineProfile::Profile(), ALanguage);
@@ -237,9 +278,7 @@ void TWebEngineBackend::SetDocumentSource(const QString &ASource)
 
 int TWebEngineBackend::ReplaceAll(const QString &AText, const QString &AReplacement, TFindFlags AFlags)
 {
-    const int Count = SelectionCall(TAgentOp::ReplaceAll, {AText, AReplacement, AFlags.testFlag(TFindFlag::CaseSensitive),
-                                                           AFlags.testFlag(TFindFlag::WholeWords)})
-                          .toInt();
+    const int Count = SelectionCall(TAgentOp::ReplaceAll, QVariantList{AText, AReplacement} + FindFlagArgs(AFlags, false)).toInt();
     Transport().ReportChangeNow();
     return Count;
 }
@@ -296,7 +335,7 @@ int TWebEngineBackend::QueryStatusWB(int ACmdID)
     case OLECMDID_REDO: {
         // The page's own history answers: with nothing to take back or do again, the command is
         // offered but disabled.
-        const QString Name = QLatin1String(ACmdID == OLECMDID_UNDO ? "undo" : "redo");
+        const QString Name = EngineCommands::PageName(ACmdID == OLECMDID_UNDO ? TEngineCommand::Undo : TEngineCommand::Redo);
         const bool Available = Transport().Call(TAgentOp::QueryCommandEnabled, {Name}).toBool();
         return OLECMDF_SUPPORTED | (Available ? OLECMDF_ENABLED : 0);
     }
@@ -313,16 +352,16 @@ void TWebEngineBackend::ExecWB(int ACmdID, int, QVariant *, QVariant *AOut)
 {
     if (!Transport().HasDocument())
         throw EOleException(QStringLiteral("The browser has no document for command %1").arg(ACmdID));
-    const auto Run = [this](const char *ACommand) {
-        Operations().ExecCommand(QLatin1String(ACommand), false, {}, Transport().Generation());
+    const auto Run = [this](TEngineCommand ACommand) {
+        Operations().ExecCommand(EngineCommands::PageName(ACommand), false, {}, Transport().Generation());
     };
     switch (ACmdID) {
-    case OLECMDID_COPY: Run("copy"); return;
-    case OLECMDID_CUT: Run("cut"); return;
-    case OLECMDID_PASTE: Run("paste"); return;
-    case OLECMDID_UNDO: Run("undo"); return;
-    case OLECMDID_REDO: Run("redo"); return;
-    case OLECMDID_SELECTALL: Run("selectall"); return;
+    case OLECMDID_COPY: Run(TEngineCommand::Copy); return;
+    case OLECMDID_CUT: Run(TEngineCommand::Cut); return;
+    case OLECMDID_PASTE: Run(TEngineCommand::Paste); return;
+    case OLECMDID_UNDO: Run(TEngineCommand::Undo); return;
+    case OLECMDID_REDO: Run(TEngineCommand::Redo); return;
+    case OLECMDID_SELECTALL: Run(TEngineCommand::SelectAll); return;
     case OLECMDID_SAVE:
     case OLECMDID_SAVEAS: SaveAsDialog(AOut); return;
     case OLECMDID_PRINT: PrintDocument(false); return;
@@ -348,12 +387,10 @@ void TWebEngineBackend::SaveAsDialog(QVariant *AWritten)
                 throw EWriteError::FromFile(FileName, AFile->errorString());
         });
     } catch (...) {
-        if (FSaveEnded)
-            FSaveEnded(false);
+        SaveEnded(false);
         throw;
     }
-    if (FSaveEnded)
-        FSaveEnded(true);
+    SaveEnded(true);
     Transport().ClearDirty();
     // Saved under a name the user chose, the document no longer has unsaved changes.
     SetModified(false);

@@ -5,12 +5,11 @@
 #include "engine/EngineBackend.h"
 #include "engine/webengine/DocumentOperations.h"
 
-#include <QObject>
-#include <QPointer>
 #include <memory>
 
 class TWebEngineBackend : public TEngineBackend
 {
+    Q_OBJECT
 public:
     explicit TWebEngineBackend(QWidget *AHost);
     ~TWebEngineBackend() override;
@@ -41,6 +40,7 @@ public:
     bool SelectedPicture(TPictureProperties &AProperties) override;
     bool SetPictureProperties(const TPictureProperties &AProperties) override;
     bool InsertContent(const QString &AContent, bool AHtml, const QPoint &APoint) override;
+    void SetSaveHooks(const TSaveHooks &AHooks) override;
     void ApplySpellCheckLanguage(const QString &ALanguage) override;
     void KeepForCancel(bool AMarkup) override;
     void CancelLoad() override;
@@ -48,19 +48,27 @@ public:
     void ReturnToKept() override;
     void EndCancellable() override;
 
+    TCaretFormat CaretFormat() override;
+    bool LinkAtSelection(TLinkProperties &AProperties) override;
+    void SetLink(const TLinkProperties &AProperties) override;
+    bool RemoveLink() override;
+
     TDocumentOperations &Operations() { return *FOperations; }
     TPageTransport &Transport() { return FOperations->Transport(); }
 
 private:
+    // The address that the context menu's "Open link" hands on for the link AResolved, resolved
+    // by the engine (the link is selected): one a program or the system's browser can open.
+    QUrl OutsideAddress(const QUrl &AResolved);
     // A call about the selection: waits for a load on its way; raises without a document.
     QVariant SelectionCall(TAgentOp AOp, const QVariantList &AArgs = {});
-    void TellDocumentEvent(TDocumentEvent AEvent, bool AValue);
     void PrintDocument(bool APreview);
     void PageSetup();
     // Asks for a file name and writes the document there; AWritten, when given, gets the name
     // written (left as it was when the user cancels).
     void SaveAsDialog(QVariant *AWritten);
+    // Tells the save hooks that a save-as has ended (AOk: it succeeded).
+    void SaveEnded(bool AOk);
 
     std::shared_ptr<TDocumentOperations> FOperations;
-    QObject FContext; // ends the transport's connections to this object with it
 };
