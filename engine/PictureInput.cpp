@@ -87,18 +87,14 @@ TPictureInput::TPictureInput(TWebBrowser *ABrowser, QWidget *AWindow)
     connect(ABrowser, &TWebBrowser::loadFinished, this, [this] { Hide(); });
 }
 
-TPictureInput::~TPictureInput() = default;
-
-void TPictureInput::Detach()
+TPictureInput::~TPictureInput()
 {
-    disconnect();
-    QObject::disconnect(qApp, nullptr, this, nullptr);
-    QObject::disconnect(FBrowser, nullptr, this, nullptr);
+    // The engine replaces and deletes its widgets on its own (the input widget with each
+    // renderer): a filter is taken off only a widget still alive.
     if (FInput)
         FInput->removeEventFilter(this);
-    FInput = nullptr;
-    FWindow->removeEventFilter(this);
-    FDetached = true;
+    if (FWindow)
+        FWindow->removeEventFilter(this);
 }
 
 QWidget *TPictureInput::Handles() const
@@ -108,9 +104,7 @@ QWidget *TPictureInput::Handles() const
 
 void TPictureInput::AttachInput()
 {
-    if (FDetached)
-        return;
-    QWidget *Input = FWindow->focusProxy();
+    QWidget *Input = FWindow ? FWindow->focusProxy() : nullptr;
     if (!Input || Input == FInput || Input->thread() != thread())
         return;
     if (FInput)
@@ -121,8 +115,6 @@ void TPictureInput::AttachInput()
 
 bool TPictureInput::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
-    if (FDetached)
-        return false;
     if (AWatched == FWindow) {
         if (AEvent->type() == QEvent::ChildAdded)
             QMetaObject::invokeMethod(this, &TPictureInput::AttachInput, Qt::QueuedConnection);

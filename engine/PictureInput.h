@@ -23,8 +23,6 @@ public:
     TPictureInput(TWebBrowser *ABrowser, QWidget *AWindow);
     ~TPictureInput() override;
 
-    // Stops watching the window and the browser: the browser control is going.
-    void Detach();
     // The handles' widget (object name "pictureHandles"): shown while a picture is selected.
     QWidget *Handles() const;
 
@@ -47,7 +45,7 @@ private:
     QRect ResizedFrame(const QPoint &APoint, bool AShift) const;
 
     TWebBrowser *FBrowser;
-    QWidget *FWindow;
+    QPointer<QWidget> FWindow;
     QPointer<QWidget> FInput;
     THandles *FHandles;
     QRect FFrame;                         // the selected picture's, while the handles show
@@ -55,5 +53,4 @@ private:
     TCorner FDragged = TCorner::None;     // the corner being dragged
     QPoint FDragStart;
     bool FRefreshing = false;
-    bool FDetached = false;
 };

@@ -101,9 +101,11 @@ TWebBrowser::TWebBrowser(QWidget *AOwner)
 
 TWebBrowser::~TWebBrowser()
 {
-    // The picture input stops watching the widgets that go with this one (it goes with them).
-    if (FPictureInput)
-        FPictureInput->Detach();
+    // The picture input goes before the engine's widgets it watches (as a child it would go after
+    // the view, made before it), and takes its filters off those still alive. An earlier version
+    // ended programs at their close when deleted here; the cause was not found, and no test
+    // program ends so since the engine's news became the backend's signals.
+    delete FPictureInput;
     // The engine may outlive the control (a document object holds it).
     if (FBackend) {
         FBackend->disconnect(this);
