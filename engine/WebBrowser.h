@@ -217,6 +217,10 @@ public:
     // Pastes the clipboard when it holds a picture, or markup that names local picture files,
     // and returns true; false (nothing done) for anything else, which the engine's paste takes.
     bool PastePictures();
+    // Pastes the clipboard at the selection: what PastePictures takes goes in through it, anything
+    // else through the engine's paste (ExecWB's OLECMDID_PASTE). The document's context menu
+    // pastes so, as Ctrl+V does.
+    void PasteClipboard();
     // Whether the clipboard holds what PastePictures puts in (checked, not read whole).
     bool ClipboardHoldsPictures() const;
     // Whether AData offers picture data (an image/ format, or an image).

@@ -3,6 +3,7 @@
 #include "engine/WebBrowser.h"
 
 #include "engine/EngineErrors.h"
+#include "engine/ExceptionGuard.h"
 #include "engine/PictureInput.h"
 
 #include <QBuffer>
@@ -80,6 +81,7 @@ void TWebBrowser::AttachPictures()
     FPictures = std::make_unique<TPictureStore>();
     DocumentControl().SetSaveHooks({[this](const QString &AHtml, const QString &AFileName) { return MarkupForSave(AHtml, AFileName); },
                                     [this](bool AOk) { PictureSaveEnded(AOk); }});
+    connect(FBackend.get(), &TEngineBackend::PasteRequested, this, [this] { RunGuarded([this] { PasteClipboard(); }); });
     if (QWidget *Window = DocumentWindow())
         FPictureInput = new TPictureInput(this, Window);
 }
@@ -113,6 +115,12 @@ bool TWebBrowser::PastePictures()
         return false;
     DocumentControl().InsertContent(FPictures->PictureMarkup(Picture), true, QPoint(-1, -1));
     return true;
+}
+
+void TWebBrowser::PasteClipboard()
+{
+    if (!PastePictures())
+        ExecWB(OLECMDID_PASTE, OLECMDEXECOPT_DODEFAULT);
 }
 
 bool TWebBrowser::InsertMimeData(const QMimeData *AData, const QPoint &APoint)

@@ -328,11 +328,7 @@ void THtmlEdit::ExecuteBrowserCommand(int ACommand)
 
 void THtmlEdit::Copy() { ExecuteBrowserCommand(OLECMDID_COPY); }
 void THtmlEdit::Cut() { ExecuteBrowserCommand(OLECMDID_CUT); }
-void THtmlEdit::Paste()
-{
-    if (!PastePictures())
-        ExecuteBrowserCommand(OLECMDID_PASTE);
-}
+void THtmlEdit::Paste() { PasteClipboard(); }
 void THtmlEdit::Undo() { ExecuteBrowserCommand(OLECMDID_UNDO); }
 void THtmlEdit::Redo() { ExecuteBrowserCommand(OLECMDID_REDO); }
 void THtmlEdit::SelectAll() { ExecuteBrowserCommand(OLECMDID_SELECTALL); }

@@ -17,6 +17,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -110,6 +111,25 @@ private:
         QVERIFY(Keys);
         QTest::keyClick(Keys, Qt::Key_V, Qt::ControlModifier);
     }
+    // The document context menu's Paste, chosen after a right click in the first paragraph.
+    void PasteFromMenu()
+    {
+        QWidget *Input = FocusForTyping(Browser());
+        QVERIFY(Input);
+        QTest::mouseClick(Input, Qt::RightButton, {}, PointIn(QStringLiteral("p")));
+        QMenu *Menu = nullptr;
+        QVERIFY(WaitUntil([&] {
+            Menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            return Menu && Menu->objectName() == QLatin1String("documentContextMenu");
+        }, 10000));
+        QAction *Paste = nullptr;
+        for (QAction *Action : Menu->actions())
+            if (Action->text() == QLatin1String("&Paste"))
+                Paste = Action;
+        QVERIFY(Paste && Paste->isEnabled());
+        Paste->trigger();
+        Menu->close();
+    }
     // A drop from another program at APoint of the document window, as the window system sends it.
     void Drop(QMimeData *AData, const QPoint &APoint)
     {
@@ -158,11 +178,12 @@ private slots:
     void cleanupTestCase() { FWindow.reset(); }
 
     // A screenshot (picture data alone) and office markup that names a local picture file, pasted
-    // with Ctrl+V: the picture goes in as data the engine shows, the markup made safe, one undo
-    // step each.
+    // with Ctrl+V (or the context menu's Paste): the picture goes in as data the engine shows, the
+    // markup made safe, one undo step each.
     void pasteByKeys_data()
     {
         QTest::addColumn<QString>("editor");
+        QTest::addColumn<bool>("menu");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("kept"); // text the paste brings
@@ -172,14 +193,16 @@ private slots:
             "<p class=MsoNormal>office <b>bold</b><img width=20 height=10 src=\"%1\" onerror=\"alert(1)\">"
             "<script>alert(2)</script><o:p></o:p></p><!--EndFragment--></body></html>").arg(Local);
         for (const char *Editor : {"zo", "htmledit"}) {
-            QTest::addRow("%s, png data", Editor) << Editor << "png" << QString() << QString();
-            QTest::addRow("%s, image", Editor) << Editor << "image" << QString() << QString();
-            QTest::addRow("%s, office markup", Editor) << Editor << "html" << Office << "office bold";
+            QTest::addRow("%s, png data", Editor) << Editor << false << "png" << QString() << QString();
+            QTest::addRow("%s, image", Editor) << Editor << false << "image" << QString() << QString();
+            QTest::addRow("%s, office markup", Editor) << Editor << false << "html" << Office << "office bold";
         }
+        QTest::addRow("htmledit, png data, context menu") << "htmledit" << true << "png" << QString() << QString();
     }
     void pasteByKeys()
     {
         QFETCH(QString, editor);
+        QFETCH(bool, menu);
         QFETCH(QString, kind);
         QFETCH(QString, content);
         QFETCH(QString, kept);
@@ -187,7 +210,7 @@ private slots:
         const QString Start = Body();
         QVERIFY(PlaceCaretAfter(Browser(), QStringLiteral("one")));
         QGuiApplication::clipboard()->setMimeData(MimeData(kind, content));
-        PasteByKeys();
+        menu ? PasteFromMenu() : PasteByKeys();
         QTRY_VERIFY_WITH_TIMEOUT(Body().contains(QLatin1String("<img")), 20000);
         QVERIFY2(CapturedErrors().isEmpty(), qPrintable(CapturedErrors().join('\n')));
         const QString After = Body();

@@ -32,6 +32,7 @@ TWebEngineBackend::TWebEngineBackend(QWidget *AHost)
     // to them.
     Transport().News().AnnounceThrough(this);
     connect(&Transport(), &TPageTransport::LoadProgress, this, &TEngineBackend::LoadProgress);
+    connect(&Transport(), &TPageTransport::PasteRequested, this, &TEngineBackend::PasteRequested);
     connect(&Transport(), &TPageTransport::LinkActionRequested, this, [this](TLinkAction AAction, const QUrl &AUrl) {
         RunGuarded([&] { emit LinkActionRequested(AAction, AAction == TLinkAction::Open ? OutsideAddress(AUrl) : AUrl); });
     });
