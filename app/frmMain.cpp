@@ -135,6 +135,31 @@ TForm1::TForm1(QWidget *AOwner) : QWidget(AOwner)
     AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), "ReplaceShortcut", &TForm1::ShowReplace);
     AddShortcut(QKeySequence(Qt::Key_F12), "SourceShortcut", &TForm1::ToggleSource);
     AddShortcut(QKeySequence::New, "NewShortcut", &TForm1::NewDocument);
+    // Pictures: pasting a screenshot, dropping picture files or markup and the resize handles
+    // work in the document as they are; Ctrl+Shift+P switches where pictures go, Ctrl+Shift+I
+    // inserts a picture file as the policy says.
+    const auto AddPictureShortcut = [this](QKeySequence AKeys, const char *AName, std::function<void()> AHandler) {
+        auto *Shortcut = new QShortcut(AKeys, this);
+        Shortcut->setObjectName(QLatin1String(AName));
+        connect(Shortcut, &QShortcut::activated, this, [this, AHandler] {
+            RunGuarded([this, &AHandler] {
+                if (FEditor)
+                    AHandler();
+            });
+        });
+    };
+    AddPictureShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), "PicturePolicyShortcut", [this] {
+        const bool Beside = FEditor->PicturePolicy() != TPicturePolicy::BesideDocument;
+        FEditor->SetPicturePolicy(Beside ? TPicturePolicy::BesideDocument : TPicturePolicy::Embed);
+        StatusBar1->showMessage(Beside ? tr("Pictures are saved in a folder beside the document")
+                                       : tr("Pictures are embedded in the document"), 4000);
+    });
+    AddPictureShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), "InsertPictureShortcut", [this] {
+        const QString File = QFileDialog::getOpenFileName(this, tr("Insert a picture"), QString(),
+                                                          tr("Pictures (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.ico *.svg)"));
+        if (!File.isEmpty())
+            FEditor->InsertPictureFile(File);
+    });
 
     ImageList1 = new TImageList(16, 16, this);
     ImageList1->setObjectName(QStringLiteral("ImageList1"));

@@ -14,7 +14,7 @@ install(TARGETS ZoHTML EXPORT ZoHTMLTargets
 # users need not have, and is no part of the interface.
 set(ZOHTML_PUBLIC_HEADERS
   engine/CaretFormat.h engine/DocumentControl.h engine/DocumentCounts.h engine/EngineBackend.h engine/EngineCommands.h engine/EngineErrors.h engine/EngineInterfaces.h
-  engine/EngineRuntime.h engine/EventWait.h engine/ExceptionGuard.h engine/FileRead.h engine/FileSave.h engine/LinkAddress.h engine/WebBrowser.h
+  engine/EngineRuntime.h engine/EventWait.h engine/ExceptionGuard.h engine/FileRead.h engine/FileSave.h engine/LinkAddress.h engine/PictureStore.h engine/WebBrowser.h
   editor/DocumentTools.h editor/EditorActions.h
   editor/StringList.h editor/ZoHTMLEditor.h editor/ZoHTMLEditorCommand.h
   htmledit/EditCommander.h htmledit/HistoryBase.h htmledit/HistoryFile.h htmledit/HtmlEdit.h

@@ -254,6 +254,10 @@ void TZoHTMLEditor::DoCommand(TZoHTMLEditorCommand EditorCommand, const QVariant
     case TZoHTMLEditorRun::Find:
         Search();
         return;
+    case TZoHTMLEditorRun::Paste:
+        if (HasDocument() && FHTMLEditor->PastePictures())
+            return;
+        [[fallthrough]];
     case TZoHTMLEditorRun::Command:
     case TZoHTMLEditorRun::Table:
         DoExecuteCommand(HTMLEditorCommandName(EditorCommand), Command.ShowUI, QVariant(0));

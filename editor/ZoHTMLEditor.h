@@ -9,6 +9,7 @@
 #include "engine/EngineBackend.h"
 #include "engine/LinkAddress.h"
 #include "engine/FileRead.h"
+#include "engine/PictureStore.h"
 
 #include <QColor>
 #include <QList>
@@ -292,6 +293,27 @@ public:
     bool RemoveLink();
     // The link dialog (Ctrl+K in the document does the same in design mode).
     bool EditLinkWithDialog();
+
+    // ---- Pictures from outside the document (see TWebBrowser's picture calls) ----
+    // A screenshot pasted, office markup that names local pictures, picture files, markup and
+    // text dropped from other programs each go in as one undo step (Paste takes pictures too);
+    // a selected picture shows handles that resize it. Refusals raise EPictureError.
+
+    // Where pictures go: into the document as data (Embed, the default), into files beside the
+    // saved document (BesideDocument), or where the handler says (Handler).
+    TPicturePolicy PicturePolicy() const;
+    void SetPicturePolicy(TPicturePolicy APolicy);
+    void SetPictureHandler(TPictureHandler AHandler);
+    // The largest picture taken, in bytes (32 MB unless set).
+    qint64 MaxPictureSize() const;
+    void SetMaxPictureSize(qint64 ASize);
+    // Whether a corner handle keeps the picture's ratio (true unless set; Shift does the opposite).
+    bool PictureResizeKeepsRatio() const;
+    void SetPictureResizeKeepsRatio(bool AKeep);
+    // Inserts the picture in AFileName (or the data AData, named AName) at the selection as the
+    // policy says; false without a document or where nothing can be edited.
+    bool InsertPictureFile(const QString &AFileName);
+    bool InsertPictureData(const QByteArray &AData, const QString &AName = QString());
 
     // Published properties (failures raise; Qt's property system reads and writes them guarded).
 

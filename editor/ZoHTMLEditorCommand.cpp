@@ -13,7 +13,7 @@ constexpr TZoHTMLEditorCommandInfo Table[] = {
     // command, engine command, own name, dialog flag, how it runs, browser command
     {TZoHTMLEditorCommand::hecBulletList, E::InsertUnorderedList, "", false, Run::Command, 0},
     {TZoHTMLEditorCommand::hecCopy, E::Copy, "", false, Run::Browser, OLECMDID_COPY},
-    {TZoHTMLEditorCommand::hecPaste, E::Paste, "", true, Run::Command, 0},
+    {TZoHTMLEditorCommand::hecPaste, E::Paste, "", true, Run::Paste, 0},
     {TZoHTMLEditorCommand::hecCut, E::Cut, "", false, Run::Browser, OLECMDID_CUT},
     {TZoHTMLEditorCommand::hecRedo, E::Redo, "", true, Run::Command, 0},
     {TZoHTMLEditorCommand::hecUndo, E::Undo, "", false, Run::Command, 0},

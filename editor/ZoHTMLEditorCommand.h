@@ -51,6 +51,7 @@ enum class TZoHTMLEditorRun : std::uint8_t {
     Browser, // the browser's command BrowserCommand (ExecWB), while the browser offers it
     Find,    // the find dialog (TZoHTMLEditor::Search)
     Table,   // its engine command with the value 0; a bound object inserts a 2 x 2 table instead
+    Paste,   // the browser control's paste of pictures when the clipboard holds them, else Command
 };
 
 // One command of the editor control: a command is added with its row and its enumerator.

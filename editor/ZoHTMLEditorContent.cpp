@@ -158,10 +158,13 @@ void TZoHTMLEditor::SaveToFile(const QString &AFileName)
     try {
         FileSave::Atomically(AFileName, NativeName(AFileName), [this](QIODevice *AFile) { SaveToStream(AFile); });
     } catch (...) {
+        // The pictures this save wrote beside the file go with it.
+        FHTMLEditor->PictureSaveEnded(false);
         if (WasModified)
             SetModified(true);
         throw;
     }
+    FHTMLEditor->PictureSaveEnded(true);
     SetFileName(AFileName);
 }
 

@@ -7,7 +7,10 @@
 #include "engine/LinkAddress.h"
 
 #include <QFlags>
+#include <QPoint>
+#include <QRect>
 #include <QString>
+#include <functional>
 
 // How FindText matches.
 enum class TFindFlag { CaseSensitive = 1, WholeWords = 2, Backward = 4 };
@@ -24,6 +27,16 @@ struct TPictureProperties
     int Height = 0;          // the height it is shown in
     int NaturalWidth = 0;    // the picture's own width
     int NaturalHeight = 0;   // the picture's own height
+    QRect Frame;             // where it shows in the document window (read only)
+};
+
+// What a save of the document into a file does besides the engine's writing, set by the browser
+// control (either may be empty): Markup gives the markup to write into the file AFileName (the
+// pictures that go beside it written), Ended hears of the save's end (its success).
+struct TSaveHooks
+{
+    std::function<QString(const QString &AHtml, const QString &AFileName)> Markup;
+    std::function<void(bool AOk)> Ended;
 };
 
 // What EditTable does to the table around the selection's start.
@@ -31,9 +44,10 @@ enum class TTableEdit { InsertRowAbove, InsertRowBelow, InsertColumnLeft, Insert
                         MergeRight, Split, MergeDown };
 
 // The operations of the Qt-facing API on the current document: selecting, finding and replacing
-// text, the source, tables, pictures, links, the format at the caret, the modified flag and undo states, and the calls of a
-// cancellable load. An editor reaches them through TWebBrowser::DocumentControl(); a new
-// operation is declared here and implemented by each engine (the real one, the recording fake).
+// text, the source, tables, pictures, content from other programs, links, the format at the
+// caret, the modified flag and undo states, the hooks of a save, and the calls of a cancellable
+// load. An editor reaches them through TWebBrowser::DocumentControl(); a new operation is
+// declared here and implemented by each engine (the real one, the recording fake).
 // The selection calls raise EOleException without a document.
 class IDocumentControl
 {
@@ -96,6 +110,13 @@ public:
     virtual bool RemoveLink() = 0;
     // Puts AText in at the selection as text, as one undoable edit.
     virtual void InsertPlainText(const QString &AText) = 0;
+    // Puts AContent in, as markup made safe (AHtml) or as text, at the document window's point
+    // APoint, or at the selection when APoint is negative, as one undoable edit; false where
+    // nothing can be edited.
+    virtual bool InsertContent(const QString &AContent, bool AHtml, const QPoint &APoint) = 0;
+    // The hooks the engine's own saves into a file call (a save into a file stream, the save-as
+    // dialog); empty ones stop them.
+    virtual void SetSaveHooks(const TSaveHooks &AHooks) = 0;
     // Checks spelling in ALanguage from now on (all documents of the engine share the checker).
     virtual void ApplySpellCheckLanguage(const QString &ALanguage) = 0;
 

@@ -40,6 +40,8 @@ signals:
     void CaretFormatChanged(const TCaretFormat &AFormat);
     // The document's context menu over the link AUrl asks for AAction.
     void LinkActionRequested(TLinkAction AAction, const QUrl &AUrl);
+    // The document's context menu asks for a paste of the clipboard (TWebBrowser::PasteClipboard).
+    void PasteRequested();
 };
 using TEngineBackendPtr = std::shared_ptr<TEngineBackend>;
 using TEngineFactory = std::function<TEngineBackendPtr(QWidget *AHost)>;

@@ -167,3 +167,13 @@ public:
     // Shows "Abstract Error".
     EAbstractError() : Exception(QStringLiteral("Abstract Error")) {}
 };
+
+// A picture refused: clipboard data or a file that is no picture the engine shows, one larger
+// than the limit, a file that cannot be read, or a picture the program's handler turned down.
+// Nothing of the document has changed when it is raised.
+class EPictureError : public Exception
+{
+public:
+    // A refusal that shows AMessage.
+    using Exception::Exception;
+};

@@ -2,6 +2,7 @@
 #include "engine/WebBrowser.h"
 
 #include "engine/ExceptionGuard.h"
+#include "engine/PictureInput.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -95,13 +96,21 @@ TWebBrowser::TWebBrowser(QWidget *AOwner)
         setFocusProxy(Window);
     }
     InstallFormatHandlers();
+    AttachPictures();
 }
 
 TWebBrowser::~TWebBrowser()
 {
+    // The picture input goes before the engine's widgets it watches (as a child it would go after
+    // the view, made before it), and takes its filters off those still alive. An earlier version
+    // ended programs at their close when deleted here; the cause was not found, and no test
+    // program ends so since the engine's news became the backend's signals.
+    delete FPictureInput;
     // The engine may outlive the control (a document object holds it).
-    if (FBackend)
+    if (FBackend) {
         FBackend->disconnect(this);
+        FBackend->SetSaveHooks({});
+    }
 }
 
 void TWebBrowser::SetModifiedGuarded(bool AModified)

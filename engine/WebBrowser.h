@@ -5,10 +5,16 @@
 #include "engine/CaretFormat.h"
 #include "engine/EngineBackend.h"
 #include "engine/LinkAddress.h"
+#include "engine/PictureStore.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <memory>
+
+class QMimeData;
+class TPictureInput;
 
 // The browser control: a widget that shows one HTML document of its engine and hands out the
 // engine's document objects (Document, OleObject). Engine failures raise EOleException; the
@@ -183,6 +189,51 @@ public:
     // document's context menu over a link offers it.
     void OpenLink(const QUrl &AUrl);
 
+    // ---- Pictures from outside the document ----
+    // A screenshot pasted (Ctrl+V, Shift+Insert), markup pasted that names local picture files
+    // (office programs), picture files, markup and text dropped from other programs: each goes
+    // in as one undo step, pasted at the selection, dropped at the drop point. Pasted and dropped
+    // markup is made as safe as the engine's own paste makes it. A selected picture shows four
+    // handles; dragging one gives it a new width and height as one undo step. What is no picture
+    // the engine shows, or is larger than MaxPictureSize, is refused with EPictureError (through
+    // the application's display for keys and drops) and the document stays as it was.
+
+    // Where pictures go (see TPicturePolicy); Embed unless set.
+    TPicturePolicy PicturePolicy() const { return FPictures->Policy(); }
+    void SetPicturePolicy(TPicturePolicy APolicy) { FPictures->SetPolicy(APolicy); }
+    // The handler that gives the address under the Handler policy.
+    void SetPictureHandler(TPictureHandler AHandler) { FPictures->SetHandler(std::move(AHandler)); }
+    // The largest picture taken, in bytes (TPictureStore::DefaultMaxPictureSize unless set).
+    qint64 MaxPictureSize() const { return FPictures->MaxPictureSize(); }
+    void SetMaxPictureSize(qint64 ASize) { FPictures->SetMaxPictureSize(ASize); }
+    // Whether a corner handle keeps the picture's ratio (true unless set); Shift held while
+    // dragging does the opposite.
+    bool PictureResizeKeepsRatio() const { return FPictureResizeKeepsRatio; }
+    void SetPictureResizeKeepsRatio(bool AKeep) { FPictureResizeKeepsRatio = AKeep; }
+    // Inserts the picture in the file AFileName (or the picture data AData, saved as AName under
+    // BesideDocument) at the selection; false where nothing can be edited.
+    bool InsertPictureFile(const QString &AFileName);
+    bool InsertPictureData(const QByteArray &AData, const QString &AName = QString());
+    // Pastes the clipboard when it holds a picture, or markup that names local picture files,
+    // and returns true; false (nothing done) for anything else, which the engine's paste takes.
+    bool PastePictures();
+    // Pastes the clipboard at the selection: what PastePictures takes goes in through it, anything
+    // else through the engine's paste (ExecWB's OLECMDID_PASTE). The document's context menu
+    // pastes so, as Ctrl+V does.
+    void PasteClipboard();
+    // Whether the clipboard holds what PastePictures puts in (checked, not read whole).
+    bool ClipboardHoldsPictures() const;
+    // Whether AData offers picture data (an image/ format, or an image).
+    static bool OffersPicture(const QMimeData *AData);
+    // Puts in what AData holds (picture files, picture data, markup, text: the first of these it
+    // has) at the document window's point APoint, or at the selection when APoint is negative;
+    // false where nothing can be edited.
+    bool InsertMimeData(const QMimeData *AData, const QPoint &APoint = QPoint(-1, -1));
+    // A document's markup about to be saved as AFileName, with the pictures that go beside it
+    // written (see TPictureStore::ForSave), and the end of that save.
+    QString MarkupForSave(const QString &AHtml, const QString &AFileName);
+    void PictureSaveEnded(bool AOk);
+
     // Makes browser controls created afterwards use AFactory's engine; null restores the real one.
     static void SetEngineFactory(TEngineFactory AFactory);
     // The class name of a window as the old platform named it: "Internet Explorer_Server" for
@@ -218,6 +269,11 @@ private:
     void SetModifiedGuarded(bool AModified);
     // The engine's format news and link actions, and Ctrl+K.
     void InstallFormatHandlers();
+    // Sets up the pictures' store, the save hooks and the document window's input.
+    void AttachPictures();
 
     TEngineBackendPtr FBackend;
+    std::unique_ptr<TPictureStore> FPictures;
+    QPointer<TPictureInput> FPictureInput; // the document window's paste, drop and resize input
+    bool FPictureResizeKeepsRatio = true;
 };

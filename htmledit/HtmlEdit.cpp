@@ -245,10 +245,13 @@ void THtmlEdit::SaveToFile(const QString &FileName)
     try {
         FileSave::Atomically(FileName, QFileInfo(FileName).absoluteFilePath(), [this](QIODevice *AFile) { SaveToStream(AFile); });
     } catch (...) {
+        // The pictures this save wrote beside the file go with it.
+        PictureSaveEnded(false);
         if (WasModified)
             SetModified(true);
         throw;
     }
+    PictureSaveEnded(true);
 }
 
 void THtmlEdit::SaveToStream(QIODevice *Stream)
@@ -258,7 +261,7 @@ void THtmlEdit::SaveToStream(QIODevice *Stream)
     QString Html = GetHTML();
     const QString File = FileSave::FileNameOf(Stream);
     if (!File.isEmpty())
-        Html = DocumentLinks::PicturesRelativeTo(Html, QFileInfo(File).absolutePath());
+        Html = DocumentLinks::PicturesRelativeTo(MarkupForSave(Html, File), QFileInfo(File).absolutePath());
     FileSave::WriteWhole(Stream, Utf16Text::Encode(Html));
     SetModified(false);
 }
@@ -326,7 +329,7 @@ void THtmlEdit::ExecuteBrowserCommand(int ACommand)
 
 void THtmlEdit::Copy() { ExecuteBrowserCommand(OLECMDID_COPY); }
 void THtmlEdit::Cut() { ExecuteBrowserCommand(OLECMDID_CUT); }
-void THtmlEdit::Paste() { ExecuteBrowserCommand(OLECMDID_PASTE); }
+void THtmlEdit::Paste() { PasteClipboard(); }
 void THtmlEdit::Undo() { ExecuteBrowserCommand(OLECMDID_UNDO); }
 void THtmlEdit::Redo() { ExecuteBrowserCommand(OLECMDID_REDO); }
 void THtmlEdit::SelectAll() { ExecuteBrowserCommand(OLECMDID_SELECTALL); }

@@ -98,7 +98,8 @@ public:
     void New();
     // Same as LoadFromFile.
     void Open(const QString &AFileName);
-    // Pastes the clipboard's content at the selection.
+    // Pastes the clipboard's content at the selection; a picture, or markup naming local picture
+    // files, goes in as the picture policy says (see TWebBrowser's picture calls).
     void Paste();
     // Prints through the engine's print dialog, or shows its print preview when APreview is true.
     void Print(bool APreview);

@@ -432,6 +432,12 @@ bool TFakeEngine::EditTable(TTableEdit) { Unsupported("editing tables"); }
 bool TFakeEngine::SelectedPicture(TPictureProperties &) { Unsupported("reading pictures"); }
 bool TFakeEngine::SetPictureProperties(const TPictureProperties &) { Unsupported("editing pictures"); }
 
+bool TFakeEngine::InsertContent(const QString &AContent, bool AHtml, const QPoint &APoint)
+{
+    Record(QStringLiteral("InsertContent"), {AContent, AHtml, APoint.x(), APoint.y()});
+    return InsertContentValue;
+}
+
 void TFakeEngine::SetLink(const TLinkProperties &AProperties)
 {
     Record(QStringLiteral("SetLink"), {AProperties.Address, AProperties.Text, AProperties.Title, AProperties.NewWindow});

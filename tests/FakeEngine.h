@@ -42,6 +42,8 @@ public:
     // The fake keeps no history: it offers Undo and Redo unless a test says otherwise.
     bool UndoAvailableValue = true;
     bool RedoAvailableValue = true;
+    bool InsertContentValue = true;                        // InsertContent's answer
+    TSaveHooks SaveHooks;                                  // as the browser control set them
 
     QList<TFakeCall> Calls;
     QStringList CallLines() const;
@@ -80,6 +82,10 @@ public:
     bool SelectedPicture(TPictureProperties &AProperties) override;
     bool SetPictureProperties(const TPictureProperties &AProperties) override;
     void InsertPlainText(const QString &AText) override;
+    // Recorded as InsertContent(content, html, x, y); answers InsertContentValue.
+    bool InsertContent(const QString &AContent, bool AHtml, const QPoint &APoint) override;
+    // Kept in SaveHooks, not recorded: every browser control sets them as it starts.
+    void SetSaveHooks(const TSaveHooks &AHooks) override { SaveHooks = AHooks; }
     // No format at the caret and no link; SetLink and RemoveLink are recorded.
     TCaretFormat CaretFormat() override { return {}; }
     bool LinkAtSelection(TLinkProperties &) override { return false; }

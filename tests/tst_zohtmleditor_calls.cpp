@@ -10,10 +10,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -460,6 +463,41 @@ private slots:
         QVERIFY(FEngine->CallsTo(ExecCommand).isEmpty());
         QCOMPARE(FEngine->CallsTo(QStringLiteral("IHTMLTxtRange.pasteHTML")).size(), 1);
         QVERIFY(FEngine->Calls.last().Args.value(0).toString().count(QLatin1String("<td>")) == 4);
+    }
+
+    // Paste, and a control bound to hecPaste, put a picture on the clipboard in through
+    // InsertContent (as data, at the selection) instead of the engine's paste; text still goes to
+    // the engine's paste.
+    void pasteTakesPicturesFirst_data()
+    {
+        QTest::addColumn<bool>("bound");
+        QTest::addRow("Paste()") << false;
+        QTest::addRow("bound button") << true;
+    }
+    void pasteTakesPicturesFirst()
+    {
+        QFETCH(bool, bound);
+        QPushButton Button;
+        FEditor->ConnectClickableControlToCommand(TZoHTMLEditorCommand::hecPaste, &Button);
+        const auto Paste = [&] { bound ? Button.click() : FEditor->Paste(); };
+        QImage Image(3, 2, QImage::Format_RGB32);
+        Image.fill(Qt::blue);
+        QByteArray Png;
+        QBuffer Buffer(&Png);
+        Buffer.open(QIODevice::WriteOnly);
+        Image.save(&Buffer, "PNG");
+        auto *Data = new QMimeData;
+        Data->setData(QStringLiteral("image/png"), Png);
+        QGuiApplication::clipboard()->setMimeData(Data);
+        Paste();
+        QCOMPARE(WorkCalls(), QStringList{QStringLiteral("InsertContent(\"<img src=\\\"data:image/png;base64,%1\\\" "
+                                                         "alt=\\\"picture\\\">\", true, -1, -1)")
+                                              .arg(QString::fromLatin1(Png.toBase64()))});
+        FEngine->ClearCalls();
+        QGuiApplication::clipboard()->setText(QStringLiteral("text"));
+        Paste();
+        QCOMPARE(WorkCalls(), QStringList{ExecCommand + "(\"Paste\", true, 0)"});
+        QVERIFY2(CapturedErrors().isEmpty(), qPrintable(CapturedErrors().join('\n')));
     }
 
     void destroyedObjectIsUnbound()

@@ -358,6 +358,50 @@
     },
   });
 
+  // ---- Content from other programs ----
+  // Markup that comes from outside the page (a drop, a paste the C++ side prepared) is made safe
+  // as the engine's paste makes its own: office markup cleaned, style sheets written into the
+  // elements, and nothing left that could run, load or navigate (scripts, frames, plug-ins, event
+  // attributes). Its addresses are checked where every insertion's are (inserting: unsafe link
+  // and picture addresses go, data: pictures stay). Page scripts never run anyway; stripped, the
+  // document stays inert once saved and opened elsewhere.
+  const UNSAFE_ELEMENTS = 'script, noscript, iframe, frame, frameset, object, embed, applet, form, ' +
+    'input, button, select, textarea, link, meta, base, title, style, template';
+  function foreignMarkup(html) {
+    const cleaned = OFFICE_MARKUP.test(html) ? officeMarkup(html) : safeMarkup(html);
+    const doc = new DOMParser().parseFromString(cleaned, 'text/html');
+    for (const node of Array.from(doc.body.querySelectorAll(UNSAFE_ELEMENTS))) node.remove();
+    for (const element of Array.from(doc.body.querySelectorAll('*'))) {
+      for (const a of Array.from(element.attributes))
+        if (a.name.toLowerCase().startsWith('on')) element.removeAttribute(a.name);
+    }
+    return doc.body.innerHTML;
+  }
+  // The caret at the view's point (X, Y), or null where nothing can be edited.
+  function caretAt(x, y) {
+    const range = document.caretRangeFromPoint(x, y);
+    return range && editable(range.startContainer) ? range : null;
+  }
+
+  Object.assign(ops, {
+    // Puts CONTENT (KIND "html": markup made safe first; "text": text, line ends kept) in at the
+    // view's point X, Y (the selection when X is negative), as one edit. False where nothing can
+    // be edited or there is nothing to put in.
+    insertContent: (kind, content, x, y) => {
+      const range = x >= 0 ? caretAt(x, y) : currentRange();
+      if (!range || !editable(range.startContainer)) return false;
+      const markup = kind === 'html' ? foreignMarkup(String(content)) : String(content);
+      if (!markup) return false;
+      selectRange(range);
+      journal.edit(kind === 'html' ? 'insertFromDrop' : 'insertText', () => inserting(() => {
+        if (kind === 'html') document.execCommand('insertHTML', false, markup);
+        else document.execCommand('insertText', false, markup);
+      }));
+      agent.reports.notify();
+      return true;
+    },
+  });
+
   // The engine's commands that insert or wrap, whose result is repaired.
   const INSERTING = new Set(['createlink', 'inserthtml', 'insertorderedlist', 'insertunorderedlist',
     'indent', 'outdent', 'formatblock', 'insertparagraph', 'insertimage', 'inserthorizontalrule']);

@@ -359,7 +359,8 @@
       const img = selectedPicture();
       if (!img) return null;
       return { src: img.getAttribute('src') || '', alt: img.getAttribute('alt') || '',
-               width: img.width, height: img.height, naturalWidth: img.naturalWidth, naturalHeight: img.naturalHeight };
+               width: img.width, height: img.height, naturalWidth: img.naturalWidth, naturalHeight: img.naturalHeight,
+               frame: (({ left, top, width, height }) => [left, top, width, height])(img.getBoundingClientRect()) };
     },
     // Gives the selected picture an address, alternative text and size (0: as the picture is),
     // as one edit; false without a selected picture.

@@ -29,8 +29,7 @@
     X(EditTable, "editTable") X(SelectedPicture, "selectedPicture")                                 \
     X(SetPictureProperties, "setPictureProperties") X(RecoveryCopy, "recoveryCopy")        \
     X(CaretFormat, "caretFormat") X(LinkAtSelection, "linkAtSelection") X(SetLink, "setLink")      \
-    X(RemoveLink, "removeLink") \
-    X(DocumentCounts, "documentCounts")
+    X(RemoveLink, "removeLink") X(DocumentCounts, "documentCounts") X(InsertContent, "insertContent")
 
 enum class TAgentOp {
 #define ZO_AGENT_ENUM(Id, Name) Id,

@@ -172,7 +172,7 @@ void TDocumentOperations::SetCharset(const QString &ACharset, int AGeneration)
     FCharsetOverride = Name;
 }
 
-QByteArray TDocumentOperations::Serialize(int AGeneration, const QString &APictureFolder)
+QByteArray TDocumentOperations::Serialize(int AGeneration, const QString &ADocumentFile)
 {
     // One page call brings the text and the charset the document is in.
     const QVariantMap Serialized = FTransport.Call(TAgentOp::Serialize, {}, AGeneration).toMap();
@@ -182,7 +182,11 @@ QByteArray TDocumentOperations::Serialize(int AGeneration, const QString &APictu
     QString Output = Serialized.value(QStringLiteral("html")).toString();
     if (!FCharsetOverride.isEmpty())
         DeclareCharset(Output, Charset);
-    Output = DocumentLinks::PicturesRelativeTo(Output, APictureFolder);
+    if (!ADocumentFile.isEmpty()) {
+        if (FSaveHooks.Markup)
+            Output = FSaveHooks.Markup(Output, ADocumentFile);
+        Output = DocumentLinks::PicturesRelativeTo(Output, QFileInfo(ADocumentFile).absolutePath());
+    }
     QStringEncoder Encoder(Charset.toLatin1().constData());
     if (!Encoder.isValid())
         Encoder = QStringEncoder(QStringEncoder::Utf8);
@@ -201,7 +205,7 @@ void TDocumentOperations::Save(QIODevice *AStream, bool AClearDirty, int AGenera
         return;
     // Into a file, pictures beside it or below it are named relatively.
     const QString File = FileSave::FileNameOf(AStream);
-    FileSave::WriteWhole(AStream, Serialize(AGeneration, File.isEmpty() ? QString() : QFileInfo(File).absolutePath()));
+    FileSave::WriteWhole(AStream, Serialize(AGeneration, File));
     if (AClearDirty)
         FTransport.ClearDirty();
 }

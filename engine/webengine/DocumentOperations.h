@@ -4,6 +4,7 @@
 // page through this object.
 #pragma once
 
+#include "engine/DocumentControl.h"
 #include "engine/webengine/PageTransport.h"
 
 #include <QPointer>
@@ -26,8 +27,11 @@ public:
     bool QueryCommandState(const QString &ACmdID, int AGeneration);
     void SetCharset(const QString &ACharset, int AGeneration);
     // The whole document in the charset it is in (or was given), ready to be written.
-    // Pictures in APictureFolder or below it are named relatively to it (none when it is empty).
-    QByteArray Serialize(int AGeneration, const QString &APictureFolder = QString());
+    // For a document saved as ADocumentFile, the save hooks' Markup has its say and the pictures
+    // in its folder or below it are named relatively (nothing of this when it is empty).
+    QByteArray Serialize(int AGeneration, const QString &ADocumentFile = QString());
+    // What a save into a file does besides writing the markup (IDocumentControl::SetSaveHooks).
+    TSaveHooks FSaveHooks;
     void Save(QIODevice *AStream, bool AClearDirty, int AGeneration);
     // Replaces the document with what AStream holds and waits for it to load.
     void Load(QIODevice *AStream);

@@ -194,10 +194,11 @@ void AddLinkActions(QMenu *AMenu, const QUrl &AUrl, bool AEditable, const Engine
 
 } // namespace
 
-void EngineContextMenu::Install(QWebEngineView *AView, std::function<void()> APastePlainText, TLinkHandler ALink)
+void EngineContextMenu::Install(QWebEngineView *AView, std::function<void()> APaste, std::function<void()> APastePlainText,
+                                TLinkHandler ALink)
 {
     AView->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(AView, &QWidget::customContextMenuRequested, AView, [AView, APastePlainText, ALink](const QPoint &APosition) {
+    QObject::connect(AView, &QWidget::customContextMenuRequested, AView, [AView, APaste, APastePlainText, ALink](const QPoint &APosition) {
         QWebEngineContextMenuRequest *Request = AView->lastContextMenuRequest();
         QWebEnginePage *Page = AView->page();
         auto *Menu = new QMenu(AView);
@@ -221,10 +222,12 @@ void EngineContextMenu::Install(QWebEngineView *AView, std::function<void()> APa
             AddLinkActions(Menu, Request->linkUrl(), Request->isContentEditable(), ALink);
         AddAction(Menu, QCoreApplication::translate("EngineContextMenu", "Cu&t"), Page, QWebEnginePage::Cut);
         AddAction(Menu, QCoreApplication::translate("EngineContextMenu", "&Copy"), Page, QWebEnginePage::Copy);
-        AddAction(Menu, QCoreApplication::translate("EngineContextMenu", "&Paste"), Page, QWebEnginePage::Paste);
-        QAction *Plain = Menu->addAction(QCoreApplication::translate("EngineContextMenu", "Paste as plain &text"), AView,
-                                         [APastePlainText] { APastePlainText(); });
-        Plain->setEnabled(Page->action(QWebEnginePage::Paste)->isEnabled());
+        const bool CanPaste = Page->action(QWebEnginePage::Paste)->isEnabled();
+        Menu->addAction(QCoreApplication::translate("EngineContextMenu", "&Paste"), AView, [APaste] { APaste(); })
+            ->setEnabled(CanPaste);
+        Menu->addAction(QCoreApplication::translate("EngineContextMenu", "Paste as plain &text"), AView,
+                        [APastePlainText] { APastePlainText(); })
+            ->setEnabled(CanPaste);
         Menu->addSeparator();
         AddAction(Menu, QCoreApplication::translate("EngineContextMenu", "Select &all"), Page, QWebEnginePage::SelectAll);
         Menu->popup(AView->mapToGlobal(APosition));

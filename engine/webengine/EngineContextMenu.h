@@ -16,9 +16,10 @@ using TLinkHandler = std::function<void(TLinkAction, const QUrl &)>;
 // Gives AView the editors' context menu: cut, copy, paste, paste as plain text and select all,
 // and over a misspelt word the checker's suggestions and "Add to dictionary" (when words can be
 // added) first, and over a link (the agent has selected its text) "Edit link", "Open link",
-// "Copy link address" and "Remove link". APastePlainText inserts the clipboard's text as text;
-// ALink carries out the link actions but the copy.
-void Install(QWebEngineView *AView, std::function<void()> APastePlainText, TLinkHandler ALink);
+// "Copy link address" and "Remove link". APaste pastes the clipboard (pictures as the keys paste
+// them), APastePlainText inserts its text as text; ALink carries out the link actions but the copy.
+void Install(QWebEngineView *AView, std::function<void()> APaste, std::function<void()> APastePlainText,
+             TLinkHandler ALink);
 // Makes the folder the engine reads its dictionaries from one of this process, holding links to
 // the shipped dictionaries and the user's dictionary, and names it to the engine. Must run before
 // the engine starts; does nothing after the first time, or without Qt's dictionary converter.

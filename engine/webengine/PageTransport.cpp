@@ -59,7 +59,7 @@ TPageTransport::TPageTransport(QWidget *AHost)
     TEngineProfile::AddBrowser();
 
     FView = new QWebEngineView(FHost);
-    EngineContextMenu::Install(FView, [this] {
+    EngineContextMenu::Install(FView, [this] { emit PasteRequested(); }, [this] {
         RunGuarded([this] {
             Call(TAgentOp::InsertPlainText, {QGuiApplication::clipboard()->text()});
             ReportChangeNow();

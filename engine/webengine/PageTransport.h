@@ -171,6 +171,8 @@ signals:
     void CancelRequested();
     // The context menu over the link AUrl asks for AAction.
     void LinkActionRequested(TLinkAction AAction, const QUrl &AUrl);
+    // The context menu asks for a paste of the clipboard.
+    void PasteRequested();
 
 private:
     class TPage;

@@ -33,6 +33,7 @@ TWebEngineBackend::TWebEngineBackend(QWidget *AHost)
     Transport().News().AnnounceThrough(this);
     connect(&Transport(), &TPageTransport::LoadProgress, this, &TEngineBackend::LoadProgress);
     connect(this, &TEngineBackend::LoadFinished, this, &TWebEngineBackend::ApplyZoom);
+    connect(&Transport(), &TPageTransport::PasteRequested, this, &TEngineBackend::PasteRequested);
     connect(&Transport(), &TPageTransport::LinkActionRequested, this, [this](TLinkAction AAction, const QUrl &AUrl) {
         RunGuarded([&] { emit LinkActionRequested(AAction, AAction == TLinkAction::Open ? OutsideAddress(AUrl) : AUrl); });
     });
@@ -224,6 +225,9 @@ bool TWebEngineBackend::SelectedPicture(TPictureProperties &AProperties)
     AProperties.Height = Picture.value(QStringLiteral("height")).toInt();
     AProperties.NaturalWidth = Picture.value(QStringLiteral("naturalWidth")).toInt();
     AProperties.NaturalHeight = Picture.value(QStringLiteral("naturalHeight")).toInt();
+    const QVariantList Frame = Picture.value(QStringLiteral("frame")).toList();
+    if (Frame.size() == 4)
+        AProperties.Frame = QRectF(Frame[0].toDouble(), Frame[1].toDouble(), Frame[2].toDouble(), Frame[3].toDouble()).toRect();
     return true;
 }
 
@@ -234,6 +238,26 @@ bool TWebEngineBackend::SetPictureProperties(const TPictureProperties &AProperti
                           .toBool();
     Transport().ReportChangeNow();
     return Done;
+}
+
+bool TWebEngineBackend::InsertContent(const QString &AContent, bool AHtml, const QPoint &APoint)
+{
+    const bool Done = SelectionCall(TAgentOp::InsertContent, {AHtml ? QStringLiteral("html") : QStringLiteral("text"),
+                                                              AContent, APoint.x(), APoint.y()})
+                          .toBool();
+    Transport().ReportChangeNow();
+    return Done;
+}
+
+void TWebEngineBackend::SetSaveHooks(const TSaveHooks &AHooks)
+{
+    Operations().FSaveHooks = AHooks;
+}
+
+void TWebEngineBackend::SaveEnded(bool AOk)
+{
+    if (Operations().FSaveHooks.Ended)
+        Operations().FSaveHooks.Ended(AOk);
 }
 
 void TWebEngineBackend::ApplySpellCheckLanguage(const QString &ALanguage)
@@ -358,11 +382,17 @@ void TWebEngineBackend::SaveAsDialog(QVariant *AWritten)
     const QString FileName = EngineDialogs::AskSaveFileName(Transport().View(), Suggestion + QStringLiteral(".html"));
     if (FileName.isEmpty())
         return;
-    const QByteArray Bytes = Operations().Serialize(Transport().Generation(), QFileInfo(FileName).absolutePath());
-    FileSave::Atomically(FileName, FileName, [&](QIODevice *AFile) {
-        if (AFile->write(Bytes) != Bytes.size())
-            throw EWriteError::FromFile(FileName, AFile->errorString());
-    });
+    try {
+        const QByteArray Bytes = Operations().Serialize(Transport().Generation(), FileName);
+        FileSave::Atomically(FileName, FileName, [&](QIODevice *AFile) {
+            if (AFile->write(Bytes) != Bytes.size())
+                throw EWriteError::FromFile(FileName, AFile->errorString());
+        });
+    } catch (...) {
+        SaveEnded(false);
+        throw;
+    }
+    SaveEnded(true);
     Transport().ClearDirty();
     // Saved under a name the user chose, the document no longer has unsaved changes.
     SetModified(false);

@@ -39,6 +39,8 @@ public:
     bool EditTable(TTableEdit AEdit) override;
     bool SelectedPicture(TPictureProperties &AProperties) override;
     bool SetPictureProperties(const TPictureProperties &AProperties) override;
+    bool InsertContent(const QString &AContent, bool AHtml, const QPoint &APoint) override;
+    void SetSaveHooks(const TSaveHooks &AHooks) override;
     void ApplySpellCheckLanguage(const QString &ALanguage) override;
     void KeepForCancel(bool AMarkup) override;
     void CancelLoad() override;
@@ -69,6 +71,8 @@ private:
     // Asks for a file name and writes the document there; AWritten, when given, gets the name
     // written (left as it was when the user cancels).
     void SaveAsDialog(QVariant *AWritten);
+    // Tells the save hooks that a save-as has ended (AOk: it succeeded).
+    void SaveEnded(bool AOk);
 
     std::shared_ptr<TDocumentOperations> FOperations;
     // The zoom the document is shown at, given again after each load (WebEngineBackendTools.cpp).
