@@ -38,16 +38,15 @@ QByteArray Png(int AWidth, int AHeight, QColor AColor = Qt::red)
     return Bytes;
 }
 
-QString WriteFile(const QString &AName, const QByteArray &ABytes)
+// ABytes written to a file of AName in the test's folder: its path, or empty when it could not be
+// written.
+QString WriteTempFile(const QString &AName, const QByteArray &ABytes)
 {
     const QString Path = QDir(TempDir()).filePath(AName);
-    QFile File(Path);
-    if (!File.open(QIODevice::WriteOnly) || File.write(ABytes) != ABytes.size())
-        return QString();
-    return Path;
+    return WriteFile(Path, ABytes) ? Path : QString();
 }
 
-QByteArray ReadFile(const QString &APath)
+QByteArray ReadBytes(const QString &APath)
 {
     QFile File(APath);
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
@@ -187,7 +186,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("kept"); // text the paste brings
-        const QString Local = QUrl::fromLocalFile(WriteFile(QStringLiteral("clip_image001.png"), Png(20, 10))).toString();
+        const QString Local = QUrl::fromLocalFile(WriteTempFile(QStringLiteral("clip_image001.png"), Png(20, 10))).toString();
         const QString Office = QStringLiteral(
             "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\"><body><!--StartFragment-->"
             "<p class=MsoNormal>office <b>bold</b><img width=20 height=10 src=\"%1\" onerror=\"alert(1)\">"
@@ -246,8 +245,8 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("expected"); // a selector the second paragraph then holds, or text
-        const QString A = WriteFile(QStringLiteral("a.png"), Png(16, 16, Qt::blue));
-        const QString B = WriteFile(QStringLiteral("b.gif.png"), Png(8, 8, Qt::green));
+        const QString A = WriteTempFile(QStringLiteral("a.png"), Png(16, 16, Qt::blue));
+        const QString B = WriteTempFile(QStringLiteral("b.gif.png"), Png(8, 8, Qt::green));
         for (const char *Editor : {"zo", "htmledit"}) {
             QTest::addRow("%s, two picture files", Editor) << Editor << "files" << A + '|' + B << "img + img";
             QTest::addRow("%s, picture data", Editor) << Editor << "png" << QString() << "img";
@@ -297,8 +296,8 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("message");
-        const QString Text = WriteFile(QStringLiteral("notes.png"), "not a picture at all");
-        const QString Picture = WriteFile(QStringLiteral("fine.png"), Png(4, 4));
+        const QString Text = WriteTempFile(QStringLiteral("notes.png"), "not a picture at all");
+        const QString Picture = WriteTempFile(QStringLiteral("fine.png"), Png(4, 4));
         const QString Office = QStringLiteral("<p>x<img src=\"%1\"></p>").arg(QUrl::fromLocalFile(Text).toString());
         const QString Missing = QStringLiteral("<p>x<img src=\"file:///nowhere/gone.png\"></p>");
         for (const char *Editor : {"zo", "htmledit"}) {
@@ -370,10 +369,10 @@ private slots:
         QVERIFY(QFile(Folder + QStringLiteral("/doc_files/picture-1.png")).open(QIODevice::WriteOnly));
         const QString Document = Folder + QStringLiteral("/doc.html");
         FZo ? FZo->SaveToFile(Document) : FEdit->SaveToFile(Document);
-        QCOMPARE(ReadFile(Folder + QStringLiteral("/doc_files/picture-1.png")), QByteArray());
-        QCOMPARE(ReadFile(Folder + QStringLiteral("/doc_files/picture-2.png")), Shot);
+        QCOMPARE(ReadBytes(Folder + QStringLiteral("/doc_files/picture-1.png")), QByteArray());
+        QCOMPARE(ReadBytes(Folder + QStringLiteral("/doc_files/picture-2.png")), Shot);
         // THtmlEdit writes UTF-16.
-        const QByteArray Bytes = ReadFile(Document);
+        const QByteArray Bytes = ReadBytes(Document);
         const QString Saved = Bytes.contains('\0') ? QString::fromUtf16(reinterpret_cast<const char16_t *>(Bytes.constData()), Bytes.size() / 2)
                                                    : QString::fromUtf8(Bytes);
         QVERIFY2(Saved.contains(QLatin1String("src=\"doc_files/picture-2.png\"")) && !Saved.contains(QLatin1String("data:")),
@@ -393,7 +392,7 @@ private slots:
     void handler()
     {
         Open(QStringLiteral("zo"), QStringLiteral("<p>one</p>"));
-        const QString Given = QUrl::fromLocalFile(WriteFile(QStringLiteral("given.png"), Png(5, 5))).toString();
+        const QString Given = QUrl::fromLocalFile(WriteTempFile(QStringLiteral("given.png"), Png(5, 5))).toString();
         QByteArray Seen;
         FZoEditor->SetPicturePolicy(TPicturePolicy::Handler);
         FZoEditor->SetPictureHandler([&](const TPicture &APicture) {
