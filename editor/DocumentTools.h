@@ -25,6 +25,7 @@ public:
     static constexpr double MinimumZoom = 0.25;
     static constexpr double MaximumZoom = 5.0;
 
+    // The tools of the editor ATarget names, over its browser control.
     explicit TDocumentTools(const TEditorActionTarget &ATarget);
 
     // The counts as last counted; counting starts with the first call or the first connection
@@ -35,6 +36,7 @@ public:
     TDocumentCounts CountNow();
     void WantCounts();
 
+    // The page's zoom, 1.0 for actual size.
     double ZoomFactor() const { return FZoomFactor; }
     // Zooms the document to AFactor, kept within MinimumZoom .. MaximumZoom.
     void SetZoomFactor(double AFactor);
@@ -61,7 +63,9 @@ public:
     QList<QAction *> CreateActions();
 
 signals:
+    // The counts (Counts()) have changed.
     void countsChanged();
+    // The zoom has changed to AFactor.
     void zoomFactorChanged(double AFactor);
 
 private:

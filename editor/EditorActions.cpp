@@ -121,12 +121,20 @@ TEditorActions::TEditorActions(const TEditorActionTarget &ATarget)
     }
     FRefreshTimer.setSingleShot(true);
     FRefreshTimer.setInterval(150);
-    // A refresh in the background that fails (the document goes while it waits) is dropped: the
-    // next change refreshes again.
+    // A refresh in the background can land inside another call of the same control (a call the
+    // program or the picture handles wait for), which refuses it: it runs again a little later, a
+    // bounded number of times, so the actions do not keep a stale state until the next change.
+    // One that fails for good (the document went while it waited) is dropped: the next change
+    // refreshes again.
     connect(&FRefreshTimer, &QTimer::timeout, this, [this] {
         try {
             Refresh();
+            FRefreshRetries = 0;
         } catch (...) {
+            if (++FRefreshRetries <= MaxRefreshRetries)
+                FRefreshTimer.start();
+            else
+                FRefreshRetries = 0;
         }
     });
     TWebBrowser *Browser = FTarget.Browser;
@@ -146,6 +154,7 @@ TEditorActions::TEditorActions(const TEditorActionTarget &ATarget)
 
 void TEditorActions::RefreshSoon()
 {
+    FRefreshRetries = 0;
     FRefreshTimer.start();
 }
 

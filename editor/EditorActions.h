@@ -32,9 +32,9 @@ struct TEditorActionTarget
 {
     QWidget *Editor = nullptr;      // owns the actions; their shortcuts work while it has the focus
     TWebBrowser *Browser = nullptr; // its signals drive the refresh
-    std::function<void(TEditorAction)> Run;
-    std::function<bool()> Editing;
-    std::function<bool(TEditorAction)> State;
+    std::function<void(TEditorAction)> Run;           // carries out an action's command
+    std::function<bool()> Editing;                    // whether the document is being edited
+    std::function<bool(TEditorAction)> State;         // whether a checkable action's state is on
     // The editor's own zoom actions (in, out, actual size), which hold the zoom's keys.
     QList<QAction *> ZoomActions;
 };
@@ -55,6 +55,7 @@ class TEditorActions : public QObject
 {
     Q_OBJECT
 public:
+    // The actions of the editor ATarget names, owned by it.
     explicit TEditorActions(const TEditorActionTarget &ATarget);
 
     // Every action, in the enumeration's order.
@@ -72,5 +73,7 @@ private:
     // The availability asks the page about the selection and the mode: it is read once the
     // user's input pauses, never on every key.
     QTimer FRefreshTimer;
+    int FRefreshRetries = 0; // refreshes in a row refused since the last change
+    static constexpr int MaxRefreshRetries = 20;
     bool FEditing = false; // as the last refresh found it
 };

@@ -57,7 +57,7 @@ enum class TZoHTMLEditorRun : std::uint8_t {
 // One command of the editor control: a command is added with its row and its enumerator.
 struct TZoHTMLEditorCommandInfo
 {
-    TZoHTMLEditorCommand Command;
+    TZoHTMLEditorCommand Command; // the row's command, in the enumeration's order
     // The engine command it runs, which names it; none for a command the engine does not run.
     std::optional<TEngineCommand> Engine;
     // The name of a command without an engine command; empty for the others.

@@ -18,9 +18,11 @@ struct TCaretFormat
     int FontSize = 0;         // on the scale of FontSize, 1 (smallest) to 7; 0 when between
     QColor ForegroundColor;   // the text's colour
     QColor BackgroundColor;   // the background behind the text; invalid where none is set
-    TBlockFormat BlockFormat = TBlockFormat::Other;
+    TBlockFormat BlockFormat = TBlockFormat::Other; // the style of the block the caret is in
 
+    // Whether every part of the two formats is the same.
     bool operator==(const TCaretFormat &AOther) const;
+    // Whether any part differs.
     bool operator!=(const TCaretFormat &AOther) const { return !(*this == AOther); }
 };
 Q_DECLARE_METATYPE(TCaretFormat)

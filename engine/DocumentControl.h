@@ -35,8 +35,8 @@ struct TPictureProperties
 // pictures that go beside it written), Ended hears of the save's end (its success).
 struct TSaveHooks
 {
-    std::function<QString(const QString &AHtml, const QString &AFileName)> Markup;
-    std::function<void(bool AOk)> Ended;
+    std::function<QString(const QString &AHtml, const QString &AFileName)> Markup; // the markup to write
+    std::function<void(bool AOk)> Ended;                                          // the save has ended
 };
 
 // What EditTable does to the table around the selection's start.

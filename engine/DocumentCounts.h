@@ -11,16 +11,18 @@
 // text that the document's styles hide counts.
 struct TDocumentCounts
 {
-    qint64 Words = 0;
-    qint64 Characters = 0;
+    qint64 Words = 0;      // of the whole document
+    qint64 Characters = 0; // of the whole document
     // Of the selection alone: 0 for a caret.
     qint64 SelectionWords = 0;
     qint64 SelectionCharacters = 0;
 
+    // Whether all four counts are the same.
     friend bool operator==(const TDocumentCounts &A, const TDocumentCounts &B)
     {
         return A.Words == B.Words && A.Characters == B.Characters && A.SelectionWords == B.SelectionWords
             && A.SelectionCharacters == B.SelectionCharacters;
     }
+    // Whether any count differs.
     friend bool operator!=(const TDocumentCounts &A, const TDocumentCounts &B) { return !(A == B); }
 };

@@ -67,7 +67,7 @@ enum class TEngineDialog : std::uint8_t { None, Picture, Hyperlink };
 // One command of the table.
 struct TEngineCommandInfo
 {
-    TEngineCommand Command;
+    TEngineCommand Command; // the row's command, in the enumeration's order
     // The name TZoHTMLEditor passes to the engine, its spelling fixed (the engine takes any case).
     const char *Name;
     // The name THtmlEdit's commander passes, where its spelling differs from Name; empty where not.

@@ -24,8 +24,8 @@ enum class TPicturePolicy {
 // A picture's bytes, its MIME type ("image/png") and a name it may be saved under.
 struct TPicture
 {
-    QByteArray Data;
-    QString MimeType;
+    QByteArray Data;  // the picture's bytes as a file holds them
+    QString MimeType; // its type ("image/png"), judged by its content
     QString Name; // a file name without folder ("screenshot.png"); may be empty
 };
 
@@ -43,11 +43,17 @@ public:
     // every edit slow.
     static constexpr qint64 DefaultMaxPictureSize = 32 * 1024 * 1024;
 
+    // Where pictures from outside go (TPicturePolicy); Embed unless set.
     TPicturePolicy Policy() const { return FPolicy; }
+    // Sets Policy.
     void SetPolicy(TPicturePolicy APolicy) { FPolicy = APolicy; }
+    // The program's handler of the Handler policy; none unless set.
     TPictureHandler Handler() const { return FHandler; }
+    // Sets Handler.
     void SetHandler(TPictureHandler AHandler) { FHandler = std::move(AHandler); }
+    // The largest picture taken, in bytes.
     qint64 MaxPictureSize() const { return FMaxPictureSize; }
+    // Sets MaxPictureSize (at least one byte).
     void SetMaxPictureSize(qint64 ASize) { FMaxPictureSize = qMax<qint64>(1, ASize); }
 
     // The MIME type of a picture the engine shows (PNG, JPEG, GIF, WebP, BMP, ICO, SVG) that
@@ -61,10 +67,10 @@ public:
     // The address APicture (checked) goes into the document under, as the policy says; raises
     // EPictureError when the handler refuses it.
     QString Address(const TPicture &APicture);
-    // <img> markup for APicture at its address.
+    // The picture element's markup for APicture at its address.
     QString PictureMarkup(const TPicture &APicture);
 
-    // Whether AHtml names a local picture file (an <img> with a file: address).
+    // Whether AHtml names a local picture file (a picture element with a file: address).
     static bool NamesLocalPictures(const QString &AHtml);
     // AHtml with every local picture file it names read and put in under the policy's address;
     // raises EPictureError (nothing changed) when one is missing, unreadable or no picture.
