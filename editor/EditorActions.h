@@ -74,6 +74,6 @@ private:
     // user's input pauses, never on every key.
     QTimer FRefreshTimer;
     int FRefreshRetries = 0; // refreshes in a row refused since the last change
-    static constexpr int MaxRefreshRetries = 20;
+    static constexpr int MaxRefreshRetries = 200; // 30 s of calls that hold the control
     bool FEditing = false; // as the last refresh found it
 };
